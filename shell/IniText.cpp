@@ -1,0 +1,98 @@
+#include "shell/IniText.h"
+
+#include <QList>
+
+namespace {
+
+struct Line {
+    QByteArray body;
+    QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
+};
+
+QList<Line> splitLines(const QByteArray& text) {
+    QList<Line> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        const bool crlf = c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n';
+        lines.append({text.mid(start, i - start), crlf ? "\r\n" : QByteArray(1, c)});
+        if (crlf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append({text.mid(start), {}});
+    return lines;
+}
+
+// The section name of a "[name]" line, or a null array for other lines.
+QByteArray sectionName(const QByteArray& body) {
+    const QByteArray t = body.trimmed();
+    if (t.size() >= 2 && t.startsWith('[') && t.endsWith(']'))
+        return t.mid(1, t.size() - 2).trimmed();
+    return {};
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key,
+                       const QByteArray& value) {
+    QList<Line> lines = splitLines(text);
+    // New lines take the file's own line ending; a new file gets the Windows one.
+    QByteArray eol = "\r\n";
+    for (const Line& l : lines) {
+        if (!l.ending.isEmpty()) {
+            eol = l.ending;
+            break;
+        }
+    }
+    const QByteArray entry = key + '=' + value;
+
+    qsizetype inSection = -1; // index of the section's header line
+    qsizetype lastContent = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray name = sectionName(lines[i].body);
+        if (!name.isNull()) {
+            if (inSection >= 0)
+                break;
+            if (sameName(name, section)) {
+                inSection = i;
+                lastContent = i;
+            }
+            continue;
+        }
+        if (inSection < 0)
+            continue;
+        const QByteArray t = lines[i].body.trimmed();
+        if (!t.isEmpty())
+            lastContent = i;
+        const qsizetype eq = t.indexOf('=');
+        if (eq > 0 && !t.startsWith(';') && sameName(t.left(eq).trimmed(), key)) {
+            lines[i].body = entry;
+            inSection = -2; // done
+            break;
+        }
+    }
+
+    if (inSection >= 0) {
+        if (lines[lastContent].ending.isEmpty())
+            lines[lastContent].ending = eol;
+        lines.insert(lastContent + 1, {entry, eol});
+    } else if (inSection == -1) {
+        if (!lines.isEmpty() && lines.last().ending.isEmpty())
+            lines.last().ending = eol;
+        lines.append({'[' + section + ']', eol});
+        lines.append({entry, eol});
+    }
+
+    QByteArray out;
+    for (const Line& l : lines)
+        out += l.body + l.ending;
+    return out;
+}

@@ -1,0 +1,473 @@
+#include "shell/MainWindow.h"
+
+#include "browser/SongBrowser.h"
+#include "content/Text.h"
+#include "pad/WritingPad.h"
+#include "reading/ReadingPages.h"
+#include "shell/ClickLabel.h"
+#include "shell/Fonts.h"
+#include "shell/MessageBoxReporter.h"
+#include "shell/PositionStore.h"
+#include "shell/SettingsFile.h"
+#include "shell/ShapeButton.h"
+#include "study/CharacterStudy.h"
+#include "study/MediaClipPlayer.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+constexpr int kColumnX[8] = {343, 407, 470, 535, 597, 661, 725, 789};
+constexpr int kColumnW[8] = {59, 59, 58, 59, 59, 60, 59, 59};
+constexpr QPoint kLineButtonAt[5] = {{160, 142}, {161, 235}, {160, 328}, {158, 421}, {160, 513}};
+constexpr QSize kPageSize{1007, 525}; // a page as the layout is drawn
+
+struct ReadingPageDesign {
+    const char* caption;
+    const char* file;
+    QRect place;
+    const QString* face;
+    int pixels;
+    bool bold;
+    bool blue;
+};
+
+const ReadingPageDesign kReadingPages[10] = {
+    {"随字识词", "review.txt", {137, 1, 864, 519}, &Fonts::kKai, 19, true, false},
+    {"注释", "notes.txt", {0, 1, 1001, 519}, &Fonts::kKai, 24, false, false},
+    {"佳句出处", "famous.txt", {1, 1, 1001, 520}, &Fonts::kKai, 24, false, false},
+    {"回文诗", "palindromes.txt", {1, 1, 1000, 519}, &Fonts::kKai, 24, false, false},
+    {"绕口令", "twisters.txt", {2, 2, 1000, 519}, &Fonts::kKai, 24, false, false},
+    {"趣味汉字", "fun.txt", {2, 2, 999, 518}, &Fonts::kKai, 24, false, false},
+    {"本书字表", "tables.txt", {1, 1, 1000, 519}, &Fonts::kNewSong, 19, false, false},
+    {"历史故事", "history.txt", {2, 3, 999, 517}, &Fonts::kKai, 19, true, false},
+    {"成语故事", "idioms.txt", {0, 0, 1001, 520}, &Fonts::kKai, 19, true, false},
+    {"售书培训", "contact.txt", {0, 0, 1001, 520}, &Fonts::kKai, 48, true, true},
+};
+
+QImage loadImage(const QString& name) {
+    QImageReader reader(QStringLiteral(":/images/") + name);
+    return reader.read();
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& r, const QFont& font,
+                  const QColor& colour, const QString& text, bool opaque) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAutoFillBackground(opaque);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+ClickLabel* makeCommand(QWidget* parent, const char* name, const QRect& r, const QString& text) {
+    auto* l = new ClickLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setFont(Fonts::font(Fonts::kKai, 19, true));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Colours::kBlue);
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+// Keeps a child at its distances to all four edges of its page, or to the
+// left, top and bottom only.
+class Anchor : public QObject {
+public:
+    Anchor(QWidget* child, const QRect& design, bool right)
+        : QObject(child), m_child(child), m_design(design), m_right(right) {
+        child->parentWidget()->installEventFilter(this);
+        child->setGeometry(design);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            const QSize s = m_child->parentWidget()->size();
+            const int w = m_right ? s.width() - (kPageSize.width() - m_design.right() - 1) - m_design.x()
+                                  : m_design.width();
+            const int h = s.height() - (kPageSize.height() - m_design.bottom() - 1) - m_design.y();
+            m_child->setGeometry(m_design.x(), m_design.y(), qMax(1, w), qMax(1, h));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_child;
+    QRect m_design;
+    bool m_right;
+};
+
+} // namespace
+
+TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWidget* parent)
+    : QWidget(parent), content(std::move(tables)), m_reporter(reporter), m_player(player) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(content.texts.value(QStringLiteral("WindowCaption")));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setGeometry(7, 29, 1023, 593);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Colours::kMoneyGreen);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    if (!m_reporter) {
+        m_ownReporter = std::make_unique<MessageBoxReporter>(this);
+        m_reporter = m_ownReporter.get();
+    }
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->setFont(Fonts::font(Fonts::kKai, 19, true));
+    PageControl1->tabBar()->setExpanding(false);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    for (int i = 1; i <= 11; ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(i));
+        TabSheets << page;
+        PageControl1->addTab(page, i == 1 ? QStringLiteral("识字写字")
+                                          : QString::fromUtf8(kReadingPages[i - 2].caption));
+        if (i > 1)
+            page->installEventFilter(this);
+    }
+    buildStudyPage(TabSheets[0]);
+    buildReadingPages();
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(900);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    if (!m_player) {
+        m_mediaPlayer = new MediaClipPlayer(Animate1, *m_reporter, this);
+        m_mediaPlayer->setObjectName(QStringLiteral("MediaPlayer1"));
+        m_player = m_mediaPlayer;
+    }
+
+    for (int i = 0; i < 8; ++i) {
+        controls.chars[i] = button(i + 1);
+        controls.pinyins[i] = button(i + 14);
+        controls.trads[i] = button(i + 22);
+    }
+    for (int k = 0; k < 5; ++k)
+        controls.lines[k] = button(k + 9);
+    controls.pad = Panel1;
+    controls.wordNote = RzMemo1;
+    controls.entry = Edit1;
+    controls.lessonList = ListBox3;
+    controls.readingTimer = Timer2;
+
+    m_store = std::make_unique<PositionStore>(*m_reporter);
+    m_settings = std::make_unique<SettingsFile>(state, *m_reporter);
+    m_study = std::make_unique<CharacterStudy>(controls, state, content, *m_player);
+    m_browser = std::make_unique<SongBrowser>(controls, state, content, *m_player, *m_study,
+                                              *m_store, *m_settings);
+    QStringList files;
+    for (const ReadingPageDesign& d : kReadingPages)
+        files << QStringLiteral(":/content/reading/") + QString::fromLatin1(d.file);
+    m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, ListBox4);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildStudyPage(QWidget* page) {
+    ScrollBox1 = new QScrollArea(page);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(ScrollBox1);
+
+    studyContent = new QWidget;
+    studyContent->setObjectName(QStringLiteral("ScrollBox1Content"));
+    studyContent->setFixedSize(937, 621);
+    QWidget* c = studyContent;
+
+    Image2 = makeLabel(c, "Image2", {136, 0, 801, 621}, font(), Qt::black, {}, false);
+    Image2->setPixmap(QPixmap::fromImage(loadImage(QStringLiteral("background.jpg"))));
+    Image3 = makeLabel(c, "Image3", {339, 90, 515, 70}, font(), Qt::black, {}, false);
+    Image3->setPixmap(QPixmap::fromImage(loadImage(QStringLiteral("rowstrip.jpg"))));
+
+    // The title labels show the work's title, as the song's first line names it.
+    QString title = content.texts.value(QStringLiteral("Title"));
+    if (title.isEmpty())
+        title = content.song.line(0).remove(u'《').remove(u'》');
+    Label6 = makeLabel(c, "Label6", {144, 0, 176, 21}, Fonts::font(Fonts::kKai, 21, true),
+                       Colours::kRed, content.texts.value(QStringLiteral("BrandLine")), false);
+    Label7 = makeLabel(c, "Label7", {412, 10, 245, 48}, Fonts::font(Fonts::kKai, 48, true),
+                       Colours::kNavy, title, false);
+    Label10 = makeLabel(c, "Label10", {410, 9, 245, 48}, Fonts::font(Fonts::kKai, 48, true),
+                        Colours::kRed, title, false);
+
+    ListBox3 = new QListWidget(c);
+    ListBox3->setObjectName(QStringLiteral("ListBox3"));
+    ListBox3->setGeometry(0, 0, 134, 600);
+    ListBox3->setFont(Fonts::font(Fonts::kKai, 19, true));
+    ListBox3->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox3->setUniformItemSizes(true);
+    for (const QString& lesson : content.lessons.lines()) {
+        auto* item = new QListWidgetItem(lesson, ListBox3);
+        item->setSizeHint(QSize(-1, 19));
+    }
+    // A mouse press changes the row and the click follows on release; the
+    // keyboard only changes the row. Either way the jump runs once.
+    connect(ListBox3, &QListWidget::currentRowChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            ListBox3Click();
+    });
+    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
+
+    Label2 = makeCommand(c, "Label2", {160, 112, 80, 19}, QStringLiteral("移到最前"));
+    Label3 = makeCommand(c, "Label3", {267, 112, 60, 19}, QStringLiteral("前五句"));
+    connect(Label2, &ClickLabel::clicked, this, &TForm1::Label2Click);
+    connect(Label3, &ClickLabel::mouseDown, this, &TForm1::Label3MouseDown);
+    Label8 = makeLabel(c, "Label8", {136, 136, 33, 33}, Fonts::font(Fonts::kSong, 32, true),
+                       Colours::kRed, QStringLiteral("↑"), false);
+
+    for (int n = 1; n <= 29; ++n)
+        RzShapeButtons << nullptr;
+    const QImage plank = loadImage(QStringLiteral("plank.png"));
+    for (int k = 0; k < 5; ++k) {
+        auto* b = new ShapeButton(c);
+        b->setObjectName(QStringLiteral("RzShapeButton%1").arg(k + 9));
+        b->setGeometry(QRect(kLineButtonAt[k], QSize(169, 39)));
+        b->setFont(Fonts::font(Fonts::kKai, 19, true));
+        b->setTextColor(Colours::kBlue);
+        b->setImage(plank);
+        RzShapeButtons[k + 8] = b;
+        connect(b, &ShapeButton::mouseDown, this, [this, k] { LineButtonMouseDown(k + 1); });
+        connect(b, &ShapeButton::clicked, this, [this, k] { LineButtonClick(k + 1); });
+    }
+
+    Label9 = makeLabel(c, "Label9", {136, 514, 33, 33}, Fonts::font(Fonts::kSong, 32, true),
+                       Colours::kRed, QStringLiteral("↓"), false);
+    Label4 = makeCommand(c, "Label4", {158, 556, 80, 19}, QStringLiteral("移到最后"));
+    Label5 = makeCommand(c, "Label5", {259, 556, 60, 19}, QStringLiteral("后五句"));
+    connect(Label4, &ClickLabel::clicked, this, &TForm1::Label4Click);
+    connect(Label5, &ClickLabel::clicked, this, &TForm1::Label5Click);
+
+    // The character row: pinyin above, character, traditional form below.
+    const QString title0 = content.song.line(0);
+    for (int i = 0; i < 8; ++i) {
+        const QImage face = loadImage(QStringLiteral("column%1.png").arg(i + 1));
+        auto make = [&](int n, int y, int h, const QFont& f) {
+            auto* b = new ShapeButton(c);
+            b->setObjectName(QStringLiteral("RzShapeButton%1").arg(n));
+            b->setGeometry(kColumnX[i], y, kColumnW[i], h);
+            b->setFont(f);
+            b->setTextColor(Colours::kGreen);
+            b->setImage(face);
+            RzShapeButtons[n - 1] = b;
+            return b;
+        };
+        ShapeButton* py = make(i + 14, 71, 25, Fonts::font(Fonts::kSong, 21));
+        ShapeButton* ch = make(i + 1, 96, 57, Fonts::font(Fonts::kSong, 48));
+        ShapeButton* tr = make(i + 22, 152, 57, Fonts::font(Fonts::kSong, 48));
+        const QString initial = i < 7 ? Text::charAt(title0, i + 1) : QString();
+        ch->setCaption(initial);
+        tr->setCaption(initial);
+        tr->hide();
+        connect(ch, &ShapeButton::mouseDown, this, [this, i] { CharacterMouseDown(i + 1); });
+        connect(ch, &ShapeButton::mouseMoved, this, [this, i] { CharacterMouseMove(i + 1); });
+        connect(py, &ShapeButton::mouseMoved, this, [this, i] { CharacterMouseMove(i + 1); });
+        connect(tr, &ShapeButton::clicked, this, [this, i] { TraditionalClick(i + 1); });
+    }
+
+    Panel1 = new WritingPad(c);
+    Panel1->setGeometry(346, 212, 393, 369);
+    connect(Panel1, &WritingPad::clicked, this, &TForm1::Panel1Click);
+    connect(Panel1->canvas(), &PadCanvas::mouseDown, this,
+            [this](Qt::MouseButton, const QPoint& at) { Image1MouseDown(at); });
+    connect(Panel1->canvas(), &PadCanvas::mouseMoved, this, &TForm1::Image1MouseMove);
+    connect(Panel1->canvas(), &PadCanvas::mouseUp, this, [this] { Image1MouseUp(); });
+
+    Animate1 = new QVideoWidget(c);
+    Animate1->setObjectName(QStringLiteral("Animate1"));
+    Animate1->setGeometry(744, 213, 153, 145);
+    Animate1->setAspectRatioMode(Qt::KeepAspectRatio);
+
+    RzMemo1 = new QPlainTextEdit(c);
+    RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
+    RzMemo1->setGeometry(744, 363, 153, 231);
+    RzMemo1->setFont(Fonts::font(Fonts::kSong, 21));
+    {
+        QPalette p = RzMemo1->palette();
+        p.setColor(QPalette::Text, Colours::kBlue);
+        p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+        RzMemo1->setPalette(p);
+    }
+
+    Edit1 = new QLineEdit(c);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(346, 584, 359, 30);
+    Edit1->setFrame(false);
+    Edit1->setFont(Fonts::font(Fonts::kSong, 14));
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,220,192); border: none; }"));
+    Edit1->setText(content.texts.value(QStringLiteral("RestingText")));
+    Edit1->installEventFilter(this);
+
+    Panel2 = new ClickLabel(QStringLiteral(">>>"), c);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(705, 583, 33, 31);
+    Panel2->setFont(Fonts::font(Fonts::kKai, 19, true));
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setFrameShape(QFrame::Box);
+    {
+        QPalette p = Panel2->palette();
+        p.setColor(QPalette::Window, Colours::kMoneyGreen);
+        Panel2->setPalette(p);
+    }
+    Panel2->setAutoFillBackground(true);
+    connect(Panel2, &ClickLabel::clicked, this, &TForm1::Panel2Click);
+
+    ScrollBox1->setWidget(studyContent);
+    ScrollBox1->viewport()->setAutoFillBackground(false);
+    ScrollBox1->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+}
+
+void TForm1::buildReadingPages() {
+    ListBox4 = new QListWidget(TabSheets[1]);
+    ListBox4->setObjectName(QStringLiteral("ListBox4"));
+    ListBox4->setFont(Fonts::font(Fonts::kKai, 19, true));
+    ListBox4->setUniformItemSizes(true);
+    for (const QString& lesson : content.lessons.lines()) {
+        auto* item = new QListWidgetItem(lesson, ListBox4);
+        item->setSizeHint(QSize(-1, 19));
+    }
+    new Anchor(ListBox4, {-1, 0, 134, 520}, false);
+    connect(ListBox4, &QListWidget::currentRowChanged, this, &TForm1::ListBox4Click);
+    connect(ListBox4, &QListWidget::itemClicked, this, &TForm1::ListBox4Click);
+
+    for (int i = 0; i < 10; ++i) {
+        const ReadingPageDesign& d = kReadingPages[i];
+        auto* memo = new QPlainTextEdit(TabSheets[i + 1]);
+        memo->setObjectName(QStringLiteral("RzMemo%1").arg(i + 2));
+        memo->setReadOnly(true);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setFont(Fonts::font(*d.face, d.pixels, d.bold));
+        QPalette p = memo->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+        if (d.blue)
+            p.setColor(QPalette::Text, Colours::kBlue);
+        memo->setPalette(p);
+        if (i == 0) {
+            // The review text alone turns to the highlight-text colour while focused.
+            memo->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { background: palette(highlighted-text); }"));
+        }
+        new Anchor(memo, d.place, true);
+        memo->hide();
+        ReadingMemos << memo;
+    }
+}
+
+int TForm1::screenHeight() const {
+    if (m_screenHeightOverride > 0)
+        return m_screenHeightOverride;
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size().height() : 768;
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Edit1) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                Edit1KeyPress(QChar(13));
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            // Switching to another window is not leaving the box.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Edit1Exit();
+        }
+        return false;
+    }
+    if (e->type() == QEvent::Show) {
+        const int page = int(TabSheets.indexOf(static_cast<QWidget*>(watched))) + 1;
+        if (page >= 2)
+            TabSheetShow(page);
+    }
+    return false;
+}
+
+void TForm1::FormShow() {
+    state.restingText = content.texts.value(QStringLiteral("RestingText"));
+    state.penDown = false;
+    Panel1->setFontColor(Colours::kGlyph);
+    state.readStep = 9;
+    state.lineIndex = m_store->load();
+    state.setWindowStart(state.lineIndex, content.song.count());
+    if (!state.windowStart)
+        state.windowStart = 0;
+    m_browser->fillLineWindow();
+    resize(1023, screenHeight() <= 600 ? 580 : 700);
+    // The area opens scrolled down past the title, once its size is known.
+    layout()->activate();
+    ScrollBox1->verticalScrollBar()->setValue(101);
+    QTimer::singleShot(0, this, [this] {
+        if (ScrollBox1->verticalScrollBar()->value() == 0)
+            ScrollBox1->verticalScrollBar()->setValue(101);
+    });
+}
+
+void TForm1::Label2Click() { m_browser->toFirst(); }
+void TForm1::Label3MouseDown() { m_browser->previousFive(); }
+void TForm1::Label4Click() { m_browser->toLast(); }
+void TForm1::Label5Click() { m_browser->nextFive(); }
+void TForm1::ListBox3Click() { m_browser->lessonJump(); }
+void TForm1::LineButtonMouseDown(int) { m_browser->lineMouseDown(); }
+void TForm1::LineButtonClick(int k) { m_browser->selectLine(k); }
+void TForm1::CharacterMouseDown(int n) { m_study->select(n); }
+void TForm1::CharacterMouseMove(int n) { m_study->hover(n); }
+void TForm1::TraditionalClick(int n) { m_study->traditionalClick(n); }
+void TForm1::Timer2Timer() { m_study->readingTick(); }
+void TForm1::Image1MouseDown(const QPoint& at) { Panel1->strokeStart(state.penDown, at); }
+void TForm1::Image1MouseMove(const QPoint& at) { Panel1->strokeTo(state.penDown, at); }
+void TForm1::Image1MouseUp() { Panel1->strokeEnd(state.penDown); }
+void TForm1::Panel1Click() { Panel1->clear(); }
+void TForm1::Panel2Click() { m_browser->takeEntry(); }
+
+void TForm1::Edit1KeyPress(QChar key) {
+    if (key.unicode() == 13)
+        m_browser->takeEntry();
+}
+
+void TForm1::Edit1Exit() { m_browser->entryExit(); }
+void TForm1::TabSheetShow(int page) { m_reading->pageShown(page); }
+void TForm1::ListBox4Click() { m_reading->reviewJump(); }

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "content/ContentTables.h"
+#include "shell/RunState.h"
+#include "shell/StudyControls.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class CharacterStudy;
+class ClickLabel;
+class ClipPlayer;
+class MediaClipPlayer;
+class PositionStore;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QVideoWidget;
+class ReadingPages;
+class Reporter;
+class SettingsFile;
+class ShapeButton;
+class SongBrowser;
+class WritingPad;
+
+// The one main window. It owns every control and the content; each user
+// action arrives at one of the named handlers below, which hand it to the
+// subsystem that owns the behaviour.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // reporter and player may be supplied by tests; by default the window
+    // makes the error box reporter and the media player itself.
+    explicit TForm1(ContentTables content, Reporter* reporter = nullptr,
+                    ClipPlayer* player = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Screen height used by the start-up rule; tests set it.
+    void setScreenHeightForTesting(int h) { m_screenHeightOverride = h; }
+
+    RunState state;
+    const ContentTables content;
+
+    // Controls, named as the handlers name them.
+    QTabWidget* PageControl1 = nullptr;
+    QList<QWidget*> TabSheets; // TabSheet1 to TabSheet11
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* studyContent = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    ClickLabel* Label2 = nullptr;
+    ClickLabel* Label3 = nullptr;
+    ClickLabel* Label4 = nullptr;
+    ClickLabel* Label5 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QListWidget* ListBox4 = nullptr;
+    QList<ShapeButton*> RzShapeButtons; // RzShapeButton1 to RzShapeButton29 at [0] to [28]
+    WritingPad* Panel1 = nullptr;
+    QVideoWidget* Animate1 = nullptr;
+    QPlainTextEdit* RzMemo1 = nullptr;
+    QList<QPlainTextEdit*> ReadingMemos; // RzMemo2 to RzMemo11
+    class QLineEdit* Edit1 = nullptr;
+    ClickLabel* Panel2 = nullptr;
+    class QTimer* Timer2 = nullptr;
+
+    StudyControls controls;
+    ShapeButton* button(int n) const { return RzShapeButtons.at(n - 1); }
+    SongBrowser& browser() { return *m_browser; }
+    CharacterStudy& study() { return *m_study; }
+    ReadingPages& readingPages() { return *m_reading; }
+    ClipPlayer& player() { return *m_player; }
+    PositionStore& positionStore() { return *m_store; }
+    SettingsFile& settingsFile() { return *m_settings; }
+
+    // Handlers.
+    void FormShow();
+    void Label2Click();
+    void Label3MouseDown();
+    void Label4Click();
+    void Label5Click();
+    void ListBox3Click();
+    void LineButtonMouseDown(int k);
+    void LineButtonClick(int k);
+    void RzShapeButton9Click() { LineButtonClick(1); }
+    void RzShapeButton10Click() { LineButtonClick(2); }
+    void RzShapeButton11Click() { LineButtonClick(3); }
+    void RzShapeButton12Click() { LineButtonClick(4); }
+    void RzShapeButton13Click() { LineButtonClick(5); }
+    void RzShapeButton9MouseDown() { LineButtonMouseDown(1); }
+    void RzShapeButton10MouseDown() { LineButtonMouseDown(2); }
+    void RzShapeButton11MouseDown() { LineButtonMouseDown(3); }
+    void RzShapeButton12MouseDown() { LineButtonMouseDown(4); }
+    void RzShapeButton13MouseDown() { LineButtonMouseDown(5); }
+    void CharacterMouseDown(int n);    // RzShapeButton1MouseDown to RzShapeButton8MouseDown
+    void CharacterMouseMove(int n);    // RzShapeButton1MouseMove to RzShapeButton8MouseMove
+    void TraditionalClick(int n);      // RzShapeButton22Click to RzShapeButton29Click
+    void Timer2Timer();
+    void Image1MouseDown(const QPoint& at);
+    void Image1MouseMove(const QPoint& at);
+    void Image1MouseUp();
+    void Panel1Click();
+    void Panel2Click();
+    void Edit1KeyPress(QChar key);
+    void Edit1Exit();
+    void TabSheetShow(int page); // TabSheet2Show to TabSheet11Show
+    void ListBox4Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildStudyPage(QWidget* page);
+    void buildReadingPages();
+    int screenHeight() const;
+
+    std::unique_ptr<Reporter> m_ownReporter;
+    Reporter* m_reporter;
+    MediaClipPlayer* m_mediaPlayer = nullptr;
+    ClipPlayer* m_player;
+    std::unique_ptr<PositionStore> m_store;
+    std::unique_ptr<SettingsFile> m_settings;
+    std::unique_ptr<CharacterStudy> m_study;
+    std::unique_ptr<SongBrowser> m_browser;
+    std::unique_ptr<ReadingPages> m_reading;
+    bool m_shown = false;
+    int m_screenHeightOverride = 0;
+};

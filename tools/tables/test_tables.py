@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Tests of the content-table tools on small songs of their own.
+Run: python3 tools/tables/test_tables.py"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_tables as C  # noqa: E402
+import make_tables as M  # noqa: E402
+import tablelib as T  # noqa: E402
+
+
+class SecondReadingRule(unittest.TestCase):
+    CASES = [
+        # line, 0-based index, plays the second reading
+        ("斗转星移万象更新", 0, True),
+        ("打斗", 1, False),
+        ("为人正直不怕困难", 0, True),
+        ("因为天冷多穿衣服", 1, False),
+        ("土里长大豆", 2, True),
+        ("天天在长大", 3, False),
+        ("春去秋来假期到了", 4, True),   # 假 needs 期 after it
+        ("真真假假难以分辨", 4, False),
+        ("人生在世困难难免", 6, True),   # 难 needs 免 after it
+        ("人生在世难中有难", 6, False),
+        ("球落地面又被反弹", 7, True),   # 弹 needs 反 before it
+        ("孩子们在河边弹琴", 7, False),
+        ("大家一起走进银行", 7, True),
+        ("行", 0, False),               # too short for any position rule
+    ]
+
+    def test_positions_and_conditions(self):
+        for line, i, want in self.CASES:
+            with self.subTest(line=line, i=i):
+                self.assertEqual(T.wants_second(line, i), want)
+
+    def test_conflicts_name_the_place_and_both_readings(self):
+        song = ["天天在长大", "土里长大豆"]
+        pinyin = {"长": "cháng"}
+        readings = [["tiān", "tiān", "zài", "zhǎng", "dà"], ["tǔ", "lǐ", "zhǎng", "dà", "dòu"]]
+        self.assertEqual(M.rule_conflicts(song, readings, pinyin), [(0, 4, "长", "zhǎng", "cháng")])
+
+
+class Readings(unittest.TestCase):
+    def test_fit_reading(self):
+        cases = [
+            # char, source reading, expected: the song is read syllable by syllable
+            ("子", "zi", "zǐ"),        # neutral tone takes the character's own tone
+            ("宜", "yi", "yí"),
+            ("们", "men", "men"),      # the dictionary lists the neutral syllable itself
+            ("一", "yí", "yī"),        # tone sandhi undone
+            ("行", "háng", "háng"),
+            ("行", "zou", None),        # not a reading of the character at all
+            ("行", None, "xíng"),       # no source: the main reading
+        ]
+        for ch, r, want in cases:
+            with self.subTest(ch=ch, r=r):
+                self.assertEqual(M.fit_reading(ch, r, M.ranked_readings(ch)[0]), want)
+
+    def test_main_readings_avoid_the_second_clip(self):
+        table = M.pinyin_table([], M.read_pinyin_overrides())
+        for ch, (second, _, _) in T.SECOND_READING.items():
+            with self.subTest(ch=ch):
+                self.assertNotEqual(table[ch], second)
+                self.assertIn(table[ch], T.unihan_readings(ch))
+        self.assertEqual(table[T.ZERO], "líng")
+
+    def test_syllable_shape(self):
+        for s, ok in [("lǜ", True), ("nǚ", True), ("zhuàng", True), ("Ma", False), ("ｍa", False),
+                      ("ma ", False), ("a\u0301", False), ("", False)]:
+            with self.subTest(s=s):
+                self.assertEqual(T.valid_syllable(s), ok)
+
+    def test_words_decide_polyphonic_characters(self):
+        song = ["大家一起走进银行", "数字(零)", "长大"]
+        pinyin = M.pinyin_table(song, M.read_pinyin_overrides())
+        stats = {"stale": []}
+        rows = M.line_readings(song, pinyin, {(3 - 1, 1): "cháng"}, stats)
+        self.assertEqual(rows[0][-2:], ["yín", "háng"])
+        self.assertEqual(rows[1], ["shù", "zì", "-", "líng", "-"])
+        self.assertEqual(rows[2], ["cháng", "dà"])  # the override wins over the word
+
+
+class Overrides(unittest.TestCase):
+    def write(self, text):
+        fd, path = tempfile.mkstemp(suffix=".txt")
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            f.write(text)
+        self.addCleanup(os.remove, path)
+        return path
+
+    def test_anchor(self):
+        self.assertTrue(T.anchor_fits("头发 of the girl", "她的头发很长"))
+        self.assertFalse(T.anchor_fits("头发", "她的眉毛很长"))
+        self.assertTrue(T.anchor_fits("no anchor here", "她的眉毛很长"))
+        self.assertTrue(T.anchor_fits("", "x"))
+
+    def test_stale_reading_overrides_are_skipped(self):
+        song = ["土里长大豆", "天天在长大"]
+        path = self.write("0:3=zhǎng  # 长大豆\n1:4=zhǎng  # 长高\n1:1=xíng\n0:9=dà\n")
+        stats = {"stale": []}
+        got = M.read_reading_overrides(song, stats, path)
+        self.assertEqual(got, {(0, 3): "zhǎng"})
+        self.assertEqual(len(stats["stale"]), 3)
+
+    def test_malformed_override_is_an_error(self):
+        with self.assertRaises(M.Problem):
+            M.read_reading_overrides(["天"], {"stale": []}, self.write("天=tiān\n"))
+        with self.assertRaises(M.Problem):
+            M.read_pinyin_overrides(self.write("长=zhuàng\n"))
+        with self.assertRaises(M.Problem):
+            M.read_trad_overrides(self.write("头发=頭\n"))
+
+
+class Traditional(unittest.TestCase):
+    SONG = ["第十二课", "理发先洗头发", "六七八九○(零)", "复习", "总复习", "《书》  合编"]
+
+    def convert(self, words=(), places=None):
+        stats = {"stale": []}
+        return M.traditional(self.SONG, list(words), places or {}, stats), stats
+
+    def test_character_for_character(self):
+        out, stats = self.convert([("复习", "復習", 1)])
+        for s, t in zip(self.SONG, out):
+            self.assertEqual(len(s), len(t))
+        self.assertEqual(out[0], "第十二課")
+        self.assertEqual(out[2], "六七八九○(零)")
+        self.assertEqual(out[3:5], ["復習", "總復習"])
+        self.assertEqual(out[5], "《書》  合編")
+
+    def test_place_rules(self):
+        places = {(1, 2): ("髮", 1, "理发"), (1, 6): ("發", 2, "头发"), (0, 1): ("髮", 3, "")}
+        out, stats = self.convert(places=places)
+        self.assertEqual(out[1][1], "髮")
+        self.assertEqual(out[1][5], "發")
+        self.assertEqual(out[0][0], "第")  # 髮 is no form of 第: skipped and listed
+        self.assertEqual(len(stats["stale"]), 1)
+
+    def test_rule_must_name_a_traditional_form(self):
+        with self.assertRaises(M.Problem):
+            self.convert([("头发", "頭髮", 1), ("洗头", "洗發", 2), ("先", "後", 3)])
+
+
+class Words(unittest.TestCase):
+    def test_rows(self):
+        stop = M.read_stop_list()
+        rows = M.words_table(["中国人民爱和平", "傣家泼水"], stop)
+        for ch, words in rows.items():
+            with self.subTest(ch=ch):
+                self.assertLessEqual(len(words), 6)
+                self.assertGreaterEqual(len(words), 3)
+                for w in words:
+                    self.assertIn(ch, w)
+                    self.assertTrue(2 <= len(w) <= 4)
+                    self.assertFalse(any(s in w for s in stop))
+        self.assertNotIn("中国", rows["中"])       # a place name
+        self.assertIn("傣族", rows["傣"])           # a people's name fills a short row
+
+
+class Check(unittest.TestCase):
+    """check_tables on a two-line song and hand-made outputs."""
+    SONG = ["天天在长大", "六七八九○(零)"]
+
+    def files(self, trad, pinyin, readings, words):
+        d = tempfile.mkdtemp()
+        paths = {}
+        for name, text in (("t", trad), ("p", pinyin), ("r", readings), ("w", words)):
+            paths[name] = os.path.join(d, name)
+            with open(paths[name], "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+        return paths
+
+    def run_checks(self, paths):
+        problems = []
+        C.check_traditional(self.SONG, problems, paths["t"])
+        pinyin = C.check_pinyin(self.SONG, problems, paths["p"])
+        C.check_readings(self.SONG, pinyin, problems, paths["r"])
+        C.check_words(self.SONG, problems, paths["w"])
+        return problems
+
+    def good(self):
+        table = M.pinyin_table(self.SONG, M.read_pinyin_overrides())
+        return dict(
+            trad="天天在長大\n六七八九○(零)\n\n",
+            pinyin="".join("%s=%s\n" % kv for kv in table.items()),
+            readings="tiān tiān zài cháng dà\nliù qī bā jiǔ líng - líng -\n",
+            words="".join("%s=%s\n" % (c, "".join(w + ";" for w in ws))
+                          for c, ws in M.words_table(self.SONG, M.read_stop_list()).items()))
+
+    def test_good_tables_pass(self):
+        self.assertEqual(self.run_checks(self.files(**self.good())), [])
+
+    def test_faults_found(self):
+        faults = [
+            ("trad", "天天在長大\n六七八九○(零)\n", "empty last line"),
+            ("trad", "天天在長大了\n六七八九○(零)\n\n", "characters for"),
+            ("trad", "天天在長大\n六七八九○（零）\n\n", "must stay"),
+            ("readings", "tiān tiān zài zhǎng dà\nliù qī bā jiǔ líng - líng -\n", "program plays"),
+            ("readings", "tiān tiān zài cháng\nliù qī bā jiǔ líng - líng -\n", "readings for"),
+            ("readings", "tiān tiān zài cháng dà\nliù qī bā jiǔ líng líng líng -\n", "takes -"),
+            ("readings", "tiān tiān zài cháng dà\r\nliù qī bā jiǔ líng - líng -\n", "CR"),
+            ("pinyin", "天=tiān\n", "no row for"),
+            ("words", "天=今天;天下\n", "words"),
+        ]
+        for key, text, expect in faults:
+            with self.subTest(key=key, expect=expect):
+                tables = self.good()
+                tables[key] = text
+                problems = self.run_checks(self.files(**tables))
+                self.assertTrue(any(expect in p for p in problems), problems)
+
+
+if __name__ == "__main__":
+    unittest.main()
