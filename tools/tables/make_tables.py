@@ -38,6 +38,7 @@ TRAD_OVERRIDES = os.path.join(HERE, "traditional_overrides.txt")
 PINYIN_OVERRIDES = os.path.join(HERE, "pinyin_overrides.txt")
 READING_OVERRIDES = os.path.join(HERE, "reading_overrides.txt")
 STOP_WORDS = os.path.join(HERE, "words_stoplist.txt")
+ALLOW_WORDS = os.path.join(HERE, "words_allow.txt")
 
 # Characters whose traditional form depends on the word they are in: those
 # OpenCC's own character table gives several forms for, and a few more.
@@ -337,12 +338,15 @@ def jieba_entries():
     """([(word, count, tag)] of 2-4 characters of the 2013 table, names,
     characters that stand alone as a surname or place)."""
     table = set(hanzi.tgh_numbers())
+    allow = {text for _, text, _ in T.read_entries(ALLOW_WORDS)}
     entries, names, surnames = [], set(), set()
     with open(hanzi.JIEBA_DICT, encoding="utf-8") as f:
         for raw in f:
             parts = raw.split()
             if len(parts) != 3:
                 continue
+            if parts[0] in allow:
+                parts[2] = "allowed"
             if parts[2] in NAME_TAGS:
                 names.add(parts[0])
                 if len(parts[0]) == 1 and parts[2] in ("nr", "ns"):
@@ -369,12 +373,14 @@ def words_table(song, stop):
             continue
         if len(set(w)) == 1 and len(w) > 2:
             continue
-        # 土耳其人 and the like: a longer word that starts with a name
-        if len(w) > 2 and any(w[:b] in names for b in range(2, len(w))):
+        # A reviewed word escapes the name guesses below: a longer word that
+        # starts with a name (土耳其人), and a rare word with a character that
+        # stands alone as a surname or place, most often a name (郑镖头).
+        if tag == "allowed":
+            tag = "n"
+        elif len(w) > 2 and any(w[:b] in names for b in range(2, len(w))):
             continue
-        # a rare word with a surname character is most often a name (郑镖头),
-        # unless it is a set phrase
-        if n < COMMON and tag not in ("i", "l") and surnames.intersection(w):
+        elif n < COMMON and tag not in ("i", "l") and surnames.intersection(w):
             continue
         if tag == "nz":
             tier = tiers[2]
@@ -417,7 +423,8 @@ def main():
         print("NOTE: the song is not finished (%d of %d lines)" % (len(song), T.SONG_LINES))
     stats = {"stale": []}
     try:
-        pinyin = pinyin_table(song, read_pinyin_overrides())
+        chosen = read_pinyin_overrides()
+        pinyin = pinyin_table(song, chosen)
         words, places = read_trad_overrides()
         trad = traditional(song, words, places, stats)
         readings = line_readings(song, pinyin, read_reading_overrides(song, stats), stats)
@@ -438,9 +445,9 @@ def main():
     print("song_traditional.txt: %d lines (+1 empty), %d converted one character at a time, "
           "word rules used %d/%d, place rules applied %d/%d"
           % ((len(trad), len(stats["fallback"])) + stats["word_rules"] + stats["place_rules"]))
-    doubt = [c for c in pinyin if c != T.ZERO and doubtful(c)]
-    print("pinyin.txt: %d rows (%d with several readings, %d of them doubtful by the counts)"
-          % (len(pinyin), sum(1 for c in pinyin if len(T.unihan_readings(c)) > 1), len(doubt)))
+    doubt = [c for c in pinyin if c != T.ZERO and c not in chosen and doubtful(c)]
+    print("pinyin.txt: %d rows (%d with several readings, %d chosen by hand, %d more doubtful by the counts)"
+          % (len(pinyin), sum(1 for c in pinyin if len(T.unihan_readings(c)) > 1), len(chosen), len(doubt)))
     poly = sum(1 for l in song for c in l if len(T.unihan_readings(c)) > 1)
     print("song_readings.txt: %d lines, %d places with a polyphonic character, %d notes to review, "
           "overrides applied %d/%d" % ((len(readings), poly, len(stats["notes"])) + stats["reading_rules"]))

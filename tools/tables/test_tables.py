@@ -77,7 +77,7 @@ class Readings(unittest.TestCase):
         song = ["大家一起走进银行", "数字(零)", "长大"]
         pinyin = M.pinyin_table(song, M.read_pinyin_overrides())
         stats = {"stale": []}
-        rows = M.line_readings(song, pinyin, {(3 - 1, 1): "cháng"}, stats)
+        rows = M.line_readings(song, pinyin, {(2, 1): "cháng"}, stats)
         self.assertEqual(rows[0][-2:], ["yín", "háng"])
         self.assertEqual(rows[1], ["shù", "zì", "-", "líng", "-"])
         self.assertEqual(rows[2], ["cháng", "dà"])  # the override wins over the word
@@ -157,6 +157,15 @@ class Words(unittest.TestCase):
                     self.assertFalse(any(s in w for s in stop))
         self.assertNotIn("中国", rows["中"])       # a place name
         self.assertIn("傣族", rows["傣"])           # a people's name fills a short row
+
+
+class StandIn(unittest.TestCase):
+    def test_lines_keep_their_final_index(self):
+        song = T.stand_in_song()
+        self.assertEqual(len(song), T.SONG_LINES)
+        for i in (71, 128, 194, 281, 307, 398):
+            self.assertEqual(song[i], "复习")
+        self.assertEqual((song[49], song[50], song[-1]), ("正文", "第七课", "总复习"))
 
 
 class Check(unittest.TestCase):
