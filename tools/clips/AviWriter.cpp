@@ -52,6 +52,7 @@ struct IndexEntry {
     const char* id;
     quint32 offset;
     quint32 size;
+    quint32 flags;
 };
 
 } // namespace
@@ -172,7 +173,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
             return;
         const qsizetype at = o.open("01wb");
         o.data.append(clip.pcm.constData() + sampleAt * blockAlign, (upTo - sampleAt) * blockAlign);
-        index.append({"01wb", quint32(at - 4 - moviStart), quint32((upTo - sampleAt) * blockAlign)});
+        index.append({"01wb", quint32(at - 4 - moviStart), quint32((upTo - sampleAt) * blockAlign), kKeyFrame});
         o.close(at);
         sampleAt = upTo;
     };
@@ -183,7 +184,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
         const QByteArray& f = clip.jpegFrames.at(i);
         const qsizetype at = o.open("00dc");
         o.data.append(f);
-        index.append({"00dc", quint32(at - 4 - moviStart), quint32(f.size())});
+        index.append({"00dc", quint32(at - 4 - moviStart), quint32(f.size()), f.isEmpty() ? 0u : kKeyFrame});
         o.close(at);
     }
     audioChunk(samples);
@@ -192,7 +193,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
     const qsizetype idx1 = o.open("idx1");
     for (const IndexEntry& e : index) {
         o.fourcc(e.id);
-        o.u32(kKeyFrame);
+        o.u32(e.flags);
         o.u32(e.offset);
         o.u32(e.size);
     }

@@ -10,7 +10,7 @@ struct AviClip {
     int width = 0;
     int height = 0;
     int framesPerSecond = 10;
-    QList<QByteArray> jpegFrames; // one JPEG image per frame
+    QList<QByteArray> jpegFrames; // one JPEG image per frame; empty repeats the one before
     int sampleRate = 11025;
     int bitsPerSample = 16;       // 8 (unsigned) or 16 (signed, little-endian)
     QByteArray pcm;               // mono samples in that format

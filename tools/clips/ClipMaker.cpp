@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageWriter>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
@@ -44,7 +45,10 @@ QByteArray jpeg(const QImage& img, int quality) {
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", quality);
+    QImageWriter w(&buf, "jpg");
+    w.setQuality(quality);
+    w.setOptimizedWrite(true); // Huffman tables fitted to the picture: smaller
+    w.write(img);
     return out;
 }
 
@@ -52,10 +56,11 @@ ClipMaker::Made encode(const std::function<QImage(int)>& frameAt, int fps, int d
                        const QList<qint16>& sound) {
     ClipMaker::Made made;
     made.durationMs = durationMs;
+    // The sound ends with the voice: silence after it would only cost bytes.
+    // A clip without a voice keeps a short silent track, so it still has sound.
     QList<qint16> padded = sound;
-    const qsizetype samples = qsizetype(qint64(durationMs) * Speech::kSampleRate / 1000);
-    if (padded.size() < samples)
-        padded.resize(samples, 0);
+    if (padded.isEmpty())
+        padded.resize(Speech::kSampleRate / 10, 0);
 
     // Frames are drawn once; only their encoding changes down the ladder.
     QList<QImage> pictures;
@@ -216,7 +221,7 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
     QThreadPool pool;
     pool.setMaxThreadCount(options.threads > 0 ? options.threads : QThread::idealThreadCount());
     // Keeps speech from running far ahead of the pictures.
-    QSemaphore slots(pool.maxThreadCount() * 4);
+    QSemaphore room(pool.maxThreadCount() * 4);
     Speech& speech = Speech::instance();
     if (!speech.setupError().isEmpty())
         report.notes << speech.setupError();
@@ -262,7 +267,7 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
             silent = silent || !any;
         }
 
-        slots.acquire();
+        room.acquire();
         pool.start([&, job, sounds, silent, strokeJson, hash, path] {
             Made made;
             QString strokeError;
@@ -298,7 +303,7 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
                 report.failed << job.fileName + QStringLiteral(": ") + error;
             }
             finished();
-            slots.release();
+            room.release();
         });
     }
     pool.waitForDone();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipPlan.h"
+#include "content/StrokeData.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,7 @@ namespace {
 constexpr int kGridSide = 141;
 constexpr QColor kPaper(0xFF, 0xFC, 0xF4);
 constexpr QColor kGridLine(0xE8, 0xB4, 0xAC);
-constexpr QColor kGridFaint(0xF2, 0xD8, 0xD2);
+constexpr QColor kGridFaint(0xF4, 0xDE, 0xD8);
 constexpr QColor kGhost(0xE4, 0xE0, 0xD8);
 constexpr QColor kInk(0x1E, 0x22, 0x30);
 constexpr QColor kWriting(0xC8, 0x28, 0x1E);
@@ -21,7 +21,7 @@ constexpr QColor kWriting(0xC8, 0x28, 0x1E);
 constexpr double kBrush = 150.0;
 constexpr int kLeadInMs = 150;
 constexpr int kGapMs = 60;
-constexpr int kMaxWritingMs = 2200;
+constexpr int kMaxWritingMs = 1700;
 
 QRectF gridRect() {
     return QRectF((ClipRenderer::kWidth - kGridSide) / 2.0, (ClipRenderer::kHeight - kGridSide) / 2.0,
@@ -99,15 +99,19 @@ QImage grid() {
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     img.fill(kPaper);
     QPainter p(&img);
+    // Lines on whole pixels stay sharp and cheap to compress.
+    const QRect r = gridRect().toRect();
+    const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = gridRect().adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(kGridFaint, 1.0));
-    p.drawLine(QLineF(r.topLeft(), r.bottomRight()));
-    p.drawLine(QLineF(r.topRight(), r.bottomLeft()));
-    p.drawLine(QLineF(r.center().x(), r.top(), r.center().x(), r.bottom()));
-    p.drawLine(QLineF(r.left(), r.center().y(), r.right(), r.center().y()));
-    p.setPen(QPen(kGridLine, 1.5));
-    p.drawRect(r);
+    p.drawLine(QLineF(r.topLeft(), r.bottomRight() + QPointF(1, 1)));
+    p.drawLine(QLineF(QPointF(r.right() + 1, r.top()), QPointF(r.left(), r.bottom() + 1)));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawLine(cx, r.top(), cx, r.bottom());
+    p.drawLine(r.left(), cy, r.right(), cy);
+    p.setPen(QPen(kGridLine, 1.0));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.drawRect(r.adjusted(1, 1, -2, -2));
     return img;
 }
 

@@ -27,7 +27,7 @@ bool Pinyin::isSyllable(const QString& s) {
     // bare finals are in the second pattern.
     static const QRegularExpression re(QStringLiteral(
         "^(?:"
-        "(?:[bpmf])(?:a|o|ai|ei|ao|ou|an|en|ang|eng|i|ie|iao|iu|ian|in|ing|u)"
+        "(?:[bpmf])(?:a|o|e|ai|ei|ao|ou|an|en|ang|eng|i|ie|iao|iu|ian|in|ing|u)"
         "|(?:[dt])(?:a|e|ai|ei|ao|ou|an|en|ang|eng|ong|i|ia|ie|iao|iu|ian|in|ing|u|uo|ui|uan|un)"
         "|(?:[nl])(?:a|o|e|ai|ei|ao|ou|an|en|ang|eng|ong|i|ia|ie|iao|iu|ian|in|iang|ing|u|uo|uan|un|v|ve|ue)"
         "|(?:[gkh])(?:a|e|ai|ei|ao|ou|an|en|ang|eng|ong|u|ua|uo|uai|ui|uan|un|uang)"

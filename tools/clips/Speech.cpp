@@ -14,7 +14,7 @@ constexpr qint16 kQuiet = 400;
 int collect(short* wav, int count, espeak_EVENT* events) {
     auto* out = static_cast<QList<qint16>*>(events ? events->user_data : nullptr);
     if (out && wav && count > 0)
-        out->append(wav, count);
+        out->append(QList<qint16>(wav, wav + count));
     return 0;
 }
 

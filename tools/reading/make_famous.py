@@ -12,8 +12,8 @@ copy of the package folder, and /tmp/npmcache/node_modules is looked in too).
 Couplets are ranked by how well known their poem is: a short hand list of
 famous titles, the anthology and school-book tags the corpus carries, a hand
 list of the best-known poets, the corpus's own web-count ranks, and a
-preference for quatrains and regulated verse. Each couplet is used once, and
-characters with few good couplets choose first.
+preference for quatrains and regulated verse. A couplet serves at most two
+characters, and characters with few good couplets choose first.
 
   make_famous.py            write famous.txt and CREDITS.txt, print counts
   make_famous.py --dry-run  print counts only
@@ -32,8 +32,11 @@ from common import hanzi
 PACKAGE = "chinese-poetry"
 VERSION = "2.0.1"
 MIN_CHARS = 1000
-# a couplet serves at most this many characters of one poem
-PER_POEM = 2
+# a couplet may serve this many characters, a poem this many
+PER_COUPLET = 2
+PER_POEM = 3
+# couplets from poems at least this well known count as famous
+GOOD = 15
 
 # best-known poets first; tier A counts more than tier B
 POETS_A = """李白 杜甫 王维 白居易 孟浩然 王之涣 王昌龄 杜牧 李商隐 刘禹锡 贺知章
@@ -94,7 +97,7 @@ FAME_TAGS = ("三百首", "小学古诗", "初中古诗", "高中古诗", "年�
 
 COUPLET = re.compile(r"^([\u3400-\u9fff\U00020000-\U0003ffff]{5}|[\u3400-\u9fff\U00020000-\U0003ffff]{7})，"
                      r"([\u3400-\u9fff\U00020000-\U0003ffff]{5}|[\u3400-\u9fff\U00020000-\U0003ffff]{7})$")
-NUMERALS = "一二三四五六七八九十"
+NUMERALS = "〇○一二三四五六七八九十"
 
 
 def package_dir():
@@ -165,11 +168,28 @@ def web_counts(root):
 
 
 def nice_title(title):
-    """'绝句四首 三' -> '绝句四首·其三'; other spaces become '·'."""
+    """'绝句四首 三' -> '绝句四首·其三', '其一二' -> '其十二'; other spaces
+    become '·'."""
     parts = title.split()
-    if len(parts) > 1 and all(c in NUMERALS for c in parts[-1]):
-        parts[-1] = "其" + parts[-1]
+    if len(parts) > 1:
+        last = parts[-1][1:] if parts[-1].startswith("其") else parts[-1]
+        if last and all(c in NUMERALS for c in last):
+            parts[-1] = "其" + full_numeral(last.replace("○", "〇"))
     return "·".join(parts)
+
+
+def full_numeral(n):
+    """The corpus writes poem numbers digit by digit ('三四' for 34)."""
+    if "十" in n or len(n) == 1 or len(n) > 3:
+        return n
+    if len(n) == 3:
+        head = n[0] + "百"
+        rest = n[1:]
+        if rest == "〇〇":
+            return head
+        return head + (("零" + rest[1]) if rest[0] in "〇零" else full_numeral(rest).replace("零", ""))
+    tens = "" if n[0] == "一" else n[0]
+    return tens + "十" + ("" if n[1] in "〇零" else n[1])
 
 
 def title_matches(title, famous_title):
@@ -193,6 +213,8 @@ def poem_score(author, title, tags, lines, opening_known, count):
         score += 3
     if count:
         score += max(0.0, min(4.0, math.log10(count) - 2))
+    if "偈" in title or "颂古" in title or title == "句":
+        score -= 3          # sermons and stray fragments
     if lines == 2:
         score += 3          # quatrain
     elif lines == 4:
@@ -228,31 +250,31 @@ def song_characters():
 
 
 def choose(chars, couplets):
-    """{char: couplet index}. couplets: [(score, text, poem key)], best first."""
+    """{char: couplet index}. couplets: [(score, text, poem key)], best first.
+
+    The couplets are dealt out best first; each goes to the character in it
+    that has the fewest good couplets, so that common characters, which
+    have many, leave the rare ones their only famous line."""
     wanted = set(chars)
-    options = {c: [] for c in chars}
-    for i, (score, text, _) in enumerate(couplets):
+    good = {c: 0 for c in chars}
+    for score, text, _ in couplets:
+        if score < GOOD:
+            break
         for ch in set(text):
             if ch in wanted:
-                options[ch].append(i)
-    # characters with few good couplets choose first
-    def need(c):
-        good = sum(1 for i in options[c][:50] if couplets[i][0] >= 15)
-        return (good, len(options[c]))
-    used, per_poem, chosen = set(), {}, {}
-    for c in sorted(chars, key=need):
-        pick = None
-        for i in options[c]:
-            key = couplets[i][2]
-            if i not in used and per_poem.get(key, 0) < PER_POEM:
-                pick = i
+                good[ch] += 1
+    rank = {c: i for i, c in enumerate(chars)}
+    chosen, per_poem = {}, {}
+    for i, (score, text, key) in enumerate(couplets):
+        if len(chosen) == len(wanted):
+            break
+        free = sorted((ch for ch in set(text) if ch in wanted and ch not in chosen),
+                      key=lambda c: (good[c], rank[c]))
+        for ch in free[:PER_COUPLET]:
+            if per_poem.get(key, 0) >= PER_POEM:
                 break
-        if pick is None and options[c]:
-            pick = options[c][0]
-        if pick is not None:
-            chosen[c] = pick
-            used.add(pick)
-            per_poem[couplets[pick][2]] = per_poem.get(couplets[pick][2], 0) + 1
+            chosen[ch] = i
+            per_poem[key] = per_poem.get(key, 0) + 1
     return chosen
 
 
@@ -354,7 +376,7 @@ def main():
     chosen = choose(chars, couplets)
     lines, n = page(chars, couplets, chosen)
     missing = [c for c in chars if c not in chosen]
-    top = sum(1 for c in chosen if couplets[chosen[c]][0] >= 15)
+    top = sum(1 for c in chosen if couplets[chosen[c]][0] >= GOOD)
     print("characters: %d from %s" % (len(chars), source))
     print("couplets in corpus: %d; characters with a line: %d (%d from well-known poems); without: %s"
           % (len(couplets), n, top, "".join(missing) or "none"))

@@ -335,11 +335,10 @@ def read_stop_list(path=STOP_WORDS):
 
 @functools.lru_cache(maxsize=None)
 def jieba_entries():
-    """([(word, count, tag)] of 2-4 characters of the 2013 table, names,
-    characters that stand alone as a surname or place)."""
+    """([(word, count, tag)] of 2-4 characters of the 2013 table, names)."""
     table = set(hanzi.tgh_numbers())
     allow = {text for _, text, _ in T.read_entries(ALLOW_WORDS)}
-    entries, names, surnames = [], set(), set()
+    entries, names = [], set()
     with open(hanzi.JIEBA_DICT, encoding="utf-8") as f:
         for raw in f:
             parts = raw.split()
@@ -349,13 +348,17 @@ def jieba_entries():
                 parts[2] = "allowed"
             if parts[2] in NAME_TAGS:
                 names.add(parts[0])
-                if len(parts[0]) == 1 and parts[2] in ("nr", "ns"):
-                    surnames.add(parts[0])
             elif 2 <= len(parts[0]) <= 4 and all(c in table for c in parts[0]):
                 entries.append((parts[0], int(parts[1]), parts[2]))
-    return entries, frozenset(names), frozenset(surnames)
+    return entries, frozenset(names)
 
 
+# Surnames that seldom begin an ordinary word, and characters mostly met in
+# given names.
+SURNAMES = set("刘曹蔡郑孟赵孙李吴冯陈褚蒋沈韩杨许吕施魏谢邹彭潘葛范鲁韦袁柳薛贺倪罗郝邬"
+               "姚邵汪祁臧戴宋庞董梁杜阮闵贾郭徐邱骆霍卢崔龚邢裴陆翁荀詹黎谭姬冉廖聂晁"
+               "岳禹姜萍琳彬涛")
+NUMERALS = set("零一二三四五六七八九十百千万亿两几半第")
 COMMON = 30  # jieba count below which a word only fills a short row
 
 
@@ -366,21 +369,27 @@ def words_table(song, stop):
     fill a row up to three."""
     chars = {c for l in song for c in l if hanzi.is_ideograph(c)}
     std = hanzi.standard()
-    entries, names, surnames = jieba_entries()
+    entries, names = jieba_entries()
     tiers = ({}, {}, {})
     for w, n, tag in entries:
         if not chars.intersection(w) or any(s in w for s in stop):
             continue
         if len(set(w)) == 1 and len(w) > 2:
             continue
+        # counted amounts (十八年, 七个, 第二, 万公顷) are not words to learn
+        if tag in ("m", "mq", "t", "q") and (sum(c in NUMERALS for c in w) >= len(w) - 1
+                                             or (len(w) > 2 and NUMERALS.intersection(w))):
+            continue
         # A reviewed word escapes the name guesses below: a longer word that
-        # starts with a name (土耳其人), and a rare word with a character that
-        # stands alone as a surname or place, most often a name (郑镖头).
+        # starts with a name (土耳其人); surname and three characters, the
+        # shape of most personal names (刘澜涛); a rare word with a surname
+        # in it, most often a name too (郑镖头).
         if tag == "allowed":
             tag = "n"
         elif len(w) > 2 and any(w[:b] in names for b in range(2, len(w))):
             continue
-        elif n < COMMON and tag not in ("i", "l") and surnames.intersection(w):
+        elif tag not in ("i", "l") and ((len(w) == 3 and w[0] in SURNAMES)
+                                        or (n < COMMON and SURNAMES.intersection(w))):
             continue
         if tag == "nz":
             tier = tiers[2]
