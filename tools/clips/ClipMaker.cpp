@@ -76,14 +76,16 @@ ClipMaker::Made encode(const std::function<QImage(int)>& frameAt, int fps, int d
         clip.framesPerSecond = qMax(1, fps / step);
         const int count = (durationMs * clip.framesPerSecond + 999) / 1000;
         QImage previous;
-        QByteArray previousBytes;
         for (int i = 0; i < count; ++i) {
             const QImage& img = pictures.at(qMin<qsizetype>(pictures.size() - 1, qsizetype(i) * fps / clip.framesPerSecond));
-            if (previousBytes.isEmpty() || img != previous) {
-                previousBytes = jpeg(img, s.quality);
-                previous = img;
+            // A picture like the one before costs nothing: an empty frame repeats
+            // it. The last frame is always whole, so the picture lasts to the end.
+            if (i > 0 && i < count - 1 && img == previous) {
+                clip.jpegFrames << QByteArray();
+                continue;
             }
-            clip.jpegFrames << previousBytes;
+            clip.jpegFrames << jpeg(img, s.quality);
+            previous = img;
         }
         clip.sampleRate = Speech::kSampleRate;
         clip.bitsPerSample = s.bits;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kWordsPerMinute = 140;
+constexpr int kWordsPerMinute = 120;
 constexpr qint16 kQuiet = 400;
 
 int collect(short* wav, int count, espeak_EVENT* events) {

@@ -193,9 +193,13 @@ def full_numeral(n):
 
 
 def title_matches(title, famous_title):
-    return title == famous_title or title.startswith(famous_title + "·") or \
-        title.startswith(famous_title + "其") or (title.startswith(famous_title) and
-                                                  all(c in NUMERALS + "首" for c in title[len(famous_title):]))
+    """A famous title matches any part of a corpus title, also with a count
+    of poems after it ('凉州词二首·其一' for 凉州词)."""
+    for part in title.split("·"):
+        rest = part[len(famous_title):] if part.startswith(famous_title) else None
+        if rest is not None and all(c in NUMERALS + "首" for c in rest):
+            return True
+    return False
 
 
 def poem_score(author, title, tags, lines, opening_known, count):

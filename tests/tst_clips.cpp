@@ -1,0 +1,404 @@
+// Stroke data, the clip file writer, and the tool that makes the clip folder.
+#include "AviWriter.h"
+#include "ClipMaker.h"
+#include "ClipPlan.h"
+#include "ClipRenderer.h"
+#include "Pinyin.h"
+#include "TestClip.h"
+#include "content/StrokeData.h"
+#include "study/ClipProbe.h"
+
+#include <QAudioOutput>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QtTest>
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+const QString kStrokes = QStringLiteral(MUB_TEST_DATA "/hanzi-writer-data");
+
+struct StreamInfo {
+    QString error;
+    qint64 durationMs = -1;
+    int videoWidth = 0, videoHeight = 0, audioChannels = 0;
+    AVCodecID video = AV_CODEC_ID_NONE, audio = AV_CODEC_ID_NONE;
+};
+
+StreamInfo streamInfo(const QString& path) {
+    StreamInfo s;
+    s.error = ClipProbe::check(path);
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return s;
+    if (avformat_find_stream_info(ctx, nullptr) >= 0) {
+        s.durationMs = ctx->duration == AV_NOPTS_VALUE ? -1 : ctx->duration / 1000;
+        for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+            const AVCodecParameters* p = ctx->streams[i]->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+                s.video = p->codec_id;
+                s.videoWidth = p->width;
+                s.videoHeight = p->height;
+            } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+                s.audio = p->codec_id;
+                s.audioChannels = p->ch_layout.nb_channels;
+            }
+        }
+    }
+    avformat_close_input(&ctx);
+    return s;
+}
+
+QList<qint16> tone(int ms) {
+    QList<qint16> out(qsizetype(ms) * 11025 / 1000);
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = qint16(9000 * std::sin(double(i) * 0.25));
+    return out;
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList({QLatin1String(AviWriter::kTempPrefix) + u'*'},
+                                  QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestClips : public QObject {
+    Q_OBJECT
+private slots:
+    void strokeCountsMatchUnihan_data();
+    void strokeCountsMatchUnihan();
+    void parsePath_data();
+    void parsePath();
+    void badStrokeJson_data();
+    void badStrokeJson();
+    void numberedPinyin_data();
+    void numberedPinyin();
+    void clipOpensWithFfmpeg_data();
+    void clipOpensWithFfmpeg();
+    void clipPlaysInMediaPlayer_data();
+    void clipPlaysInMediaPlayer();
+    void strokeRevealFollowsTheMedian();
+    void planFromContent();
+    void makeSkipAndReport();
+    void unwritableFolderIsReported();
+};
+
+void TestClips::strokeCountsMatchUnihan_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("strokes"); // kTotalStrokes
+    QTest::newRow("一") << u"一"_qs << 1;
+    QTest::newRow("乙 one bent stroke") << u"乙"_qs << 1;
+    QTest::newRow("长") << u"长"_qs << 4;
+    QTest::newRow("永") << u"永"_qs << 5;
+    QTest::newRow("我") << u"我"_qs << 7;
+    QTest::newRow("藏") << u"藏"_qs << 17;
+}
+
+void TestClips::strokeCountsMatchUnihan() {
+    QFETCH(QString, character);
+    QFETCH(int, strokes);
+    QString error;
+    const StrokeData d = StrokeData::load(kStrokes, character, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(d.strokeCount(), strokes);
+    QCOMPARE(d.medians().size(), d.strokes().size());
+    const QRectF square(-40, -40, StrokeData::kSize + 80, StrokeData::kSize + 80);
+    for (int i = 0; i < d.strokeCount(); ++i) {
+        // Outline and median turned over alike: the median runs inside its stroke.
+        const QPolygonF& m = d.medians().at(i);
+        QVERIFY(m.size() >= 2);
+        const QPointF mid = (m.at(m.size() / 2) + m.at((m.size() - 1) / 2)) / 2;
+        QVERIFY2(d.strokes().at(i).contains(mid), qPrintable(QStringLiteral("stroke %1").arg(i + 1)));
+        QVERIFY(square.contains(d.strokes().at(i).boundingRect()));
+    }
+}
+
+void TestClips::parsePath_data() {
+    QTest::addColumn<QString>("svg");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QRectF>("bounds"); // in our coordinates, y down from 900
+    QTest::newRow("absolute lines") << u"M 0 900 L 100 900 L 100 800 Z"_qs << true
+                                    << QRectF(0, 0, 100, 100);
+    QTest::newRow("pairs after M are lines") << u"M0,900 100,900 100,700z"_qs << true
+                                             << QRectF(0, 0, 100, 200);
+    QTest::newRow("relative") << u"m 10 890 l 50 0 v -40 h -50 z"_qs << true
+                              << QRectF(10, 10, 50, 40);
+    QTest::newRow("signs and exponents run together") << u"M10-10L1e2-10L10-20Z"_qs << true
+                                                      << QRectF(10, 910, 90, 10);
+    QTest::newRow("curve ends") << u"M 0 900 Q 50 1000 100 900 C 100 800 0 800 0 900"_qs << true
+                                << QRectF(0, -50, 100, 125);
+    QTest::newRow("empty") << QString() << false << QRectF();
+    QTest::newRow("number missing") << u"M 0 900 L 100"_qs << false << QRectF();
+    QTest::newRow("unknown command") << u"M 0 900 A 1 1 0 0 0 5 5"_qs << false << QRectF();
+    QTest::newRow("number before any command") << u"10 20 L 5 5"_qs << false << QRectF();
+}
+
+void TestClips::parsePath() {
+    QFETCH(QString, svg);
+    QFETCH(bool, ok);
+    QFETCH(QRectF, bounds);
+    bool parsed = !ok;
+    const QPainterPath p = StrokeData::parsePath(svg, &parsed);
+    QCOMPARE(parsed, ok);
+    if (!ok)
+        return;
+    const QRectF r = p.boundingRect();
+    QVERIFY2(qAbs(r.left() - bounds.left()) < 0.5 && qAbs(r.right() - bounds.right()) < 0.5,
+             qPrintable(QStringLiteral("x %1..%2").arg(r.left()).arg(r.right())));
+    QVERIFY2(qAbs(r.top() - bounds.top()) < 0.5 && qAbs(r.bottom() - bounds.bottom()) < 0.5,
+             qPrintable(QStringLiteral("y %1..%2").arg(r.top()).arg(r.bottom())));
+}
+
+void TestClips::badStrokeJson_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not json") << QByteArray("{strokes:");
+    QTest::newRow("an array") << QByteArray("[]");
+    QTest::newRow("no strokes") << QByteArray(R"({"strokes": [], "medians": []})");
+    QTest::newRow("more strokes than medians")
+        << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z", "M 0 0 L 5 5 Z"], "medians": [[[0, 0], [9, 9]]]})");
+    QTest::newRow("median point of one number")
+        << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z"], "medians": [[[0, 0], [9]]]})");
+    QTest::newRow("empty median") << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z"], "medians": [[]]})");
+    QTest::newRow("bad outline") << QByteArray(R"({"strokes": ["M 0 0 K 9 9"], "medians": [[[0, 0]]]})");
+}
+
+void TestClips::badStrokeJson() {
+    QFETCH(QByteArray, json);
+    QString error;
+    const StrokeData d = StrokeData::fromJson(json, &error);
+    QVERIFY(d.isEmpty());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestClips::numberedPinyin_data() {
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("numbered");
+    QTest::newRow("second tone") << u"háng"_qs << u"hang2"_qs;
+    QTest::newRow("ü with a tone") << u"lǜ"_qs << u"lv4"_qs;
+    QTest::newRow("ü and a marked e") << u"lüè"_qs << u"lve4"_qs;
+    QTest::newRow("neutral") << u"de"_qs << u"de5"_qs;
+    QTest::newRow("neutral me") << u"me"_qs << u"me5"_qs;
+    QTest::newRow("bare final") << u"ér"_qs << u"er2"_qs;
+    QTest::newRow("spaces and capitals") << u" Zhuàng "_qs << u"zhuang4"_qs;
+    QTest::newRow("marked n") << u"ń"_qs << u"n2"_qs;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("not a syllable") << u"qq"_qs << QString();
+    QTest::newRow("two syllables") << u"hǎo hǎo"_qs << QString();
+    QTest::newRow("two tone marks") << u"hǎó"_qs << QString();
+    QTest::newRow("digits") << u"hao3"_qs << QString();
+}
+
+void TestClips::numberedPinyin() {
+    QFETCH(QString, reading);
+    QFETCH(QString, numbered);
+    QCOMPARE(Pinyin::numbered(reading), numbered);
+}
+
+void TestClips::clipOpensWithFfmpeg_data() {
+    QTest::addColumn<int>("ms");
+    QTest::newRow("short") << 400;
+    QTest::newRow("usual") << 2500;
+}
+
+void TestClips::clipOpensWithFfmpeg() {
+    QFETCH(int, ms);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"测.avi"_qs);
+    QVERIFY(writeTestClip(path, ms));
+    const StreamInfo s = streamInfo(path);
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(s.video, AV_CODEC_ID_MJPEG);
+    QCOMPARE(s.videoWidth, ClipRenderer::kWidth);
+    QCOMPARE(s.videoHeight, ClipRenderer::kHeight);
+    QCOMPARE(s.audio, AV_CODEC_ID_PCM_S16LE);
+    QCOMPARE(s.audioChannels, 1);
+    QVERIFY2(qAbs(s.durationMs - ms) <= 100, qPrintable(QString::number(s.durationMs)));
+    QVERIFY(leftovers(dir.path()).isEmpty());
+}
+
+void TestClips::clipPlaysInMediaPlayer_data() {
+    QTest::addColumn<bool>("characterClip");
+    QTest::newRow("test clip") << false;
+    // Written by the generator: repeated pictures are empty frames, and the
+    // sound ends long before the picture.
+    QTest::newRow("character clip, 8-bit sound") << true;
+}
+
+void TestClips::clipPlaysInMediaPlayer() {
+    QFETCH(bool, characterClip);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"永.avi"_qs);
+    int expectMs = 1500;
+    if (characterClip) {
+        ClipJob job;
+        job.character = u"永"_qs;
+        const ClipMaker::Made made =
+            ClipMaker::characterClip(job, StrokeData::load(kStrokes, job.character), tone(400));
+        QVERIFY(made.bytes.size() <= ClipMaker::kMaxBytes);
+        QVERIFY(AviWriter::writeFile(path, made.bytes));
+        expectMs = made.durationMs;
+        QVERIFY(expectMs >= 2000 && expectMs <= 3000);
+    } else {
+        QVERIFY(writeTestClip(path, expectMs));
+    }
+    QVERIFY2(qAbs(streamInfo(path).durationMs - expectMs) <= 100,
+             qPrintable(QString::number(streamInfo(path).durationMs)));
+
+    QMediaPlayer player;
+    QAudioOutput audio;
+    QVideoSink sink;
+    player.setAudioOutput(&audio);
+    player.setVideoOutput(&sink);
+    int frames = 0;
+    QStringList errors;
+    connect(&sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame& f) {
+        if (f.isValid())
+            ++frames;
+    });
+    connect(&player, &QMediaPlayer::errorOccurred, this,
+            [&errors](QMediaPlayer::Error, const QString& text) { errors << text; });
+    player.setSource(QUrl::fromLocalFile(path));
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.mediaStatus(), QMediaPlayer::EndOfMedia, expectMs + 5000);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QVERIFY(player.hasVideo());
+    QVERIFY(player.hasAudio());
+    QVERIFY(frames >= 2);
+    QVERIFY2(qAbs(player.duration() - expectMs) <= 100, qPrintable(QString::number(player.duration())));
+}
+
+void TestClips::strokeRevealFollowsTheMedian() {
+    // 一 is written left to right: part way, the left end is red and the
+    // right end still faint.
+    const StrokeData d = StrokeData::load(kStrokes, u"一"_qs);
+    ClipRenderer::CharacterPainter painter(d, u"一"_qs);
+    const auto& t = painter.timing();
+    QCOMPARE(t.startMs.size(), 1);
+    const QImage mid = painter.frame((t.startMs.first() + t.endMs.first()) / 2);
+    const QTransform map = [] {
+        // The same fit as the renderer: the grid square less its margin.
+        const double side = 141 - 10;
+        const double s = side / StrokeData::kSize;
+        return QTransform(s, 0, 0, s, (ClipRenderer::kWidth - 141) / 2.0 + 5,
+                          (ClipRenderer::kHeight - 141) / 2.0 + 5);
+    }();
+    const QPolygonF& m = d.medians().first();
+    const QPoint left = map.map(m.first() * 0.8 + m.at(1) * 0.2).toPoint();
+    const QPoint right = map.map(m.last() * 0.8 + m.at(m.size() - 2) * 0.2).toPoint();
+    const QColor l = mid.pixelColor(left), r = mid.pixelColor(right);
+    QVERIFY2(l.red() > 150 && l.green() < 90, qPrintable(l.name()));
+    QVERIFY2(r.red() > 200 && r.green() > 200, qPrintable(r.name()));
+    // At the end the stroke is all written, in ink.
+    const QImage end = painter.frame(t.lastMs() + 1);
+    QVERIFY(end.pixelColor(left).lightness() < 80);
+    QVERIFY(end.pixelColor(right).lightness() < 80);
+    // Before the first stroke and at the end the picture holds still.
+    QCOMPARE(painter.frame(0), painter.frame(t.startMs.first() - 1));
+    QCOMPARE(end, painter.frame(t.lastMs() + 2000));
+}
+
+void TestClips::planFromContent() {
+    QTemporaryDir dir;
+    writeText(dir.filePath(u"pinyin.txt"_qs),
+              u"永=yǒng\n行=xíng\n永=yòng\n长=cháng\n我们=wǒmen\n"_qs);
+    writeText(dir.filePath(u"song.txt"_qs),
+              u"《书》\n永远向前\n我们一起\n我爱长城\n七八九十一二三行\n"_qs);
+    writeText(dir.filePath(u"song_readings.txt"_qs),
+              u"- shū -\nyǒng yuǎn xiàng qián\nwǒ men yī qǐ\nwǒ ài cháng chéng\n"
+              u"qī bā jiǔ shí yī èr sān xíng\n"_qs);
+    QStringList notes;
+    const QList<ClipJob> jobs = ClipPlan::plan(dir.path(), &notes);
+    QHash<QString, ClipJob> byName;
+    for (const ClipJob& j : jobs)
+        byName.insert(j.fileName, j);
+
+    QCOMPARE(byName.value(u"永.avi"_qs).reading, u"yǒng"_qs); // first row wins
+    QVERIFY(!byName.contains(u"我们.avi"_qs));
+    QCOMPARE(notes.filter(u"我们"_qs).size(), 1);
+    // Song characters missing from the table read as the song reads them.
+    QCOMPARE(byName.value(u"远.avi"_qs).reading, u"yuǎn"_qs);
+    // A second reading comes from the line that reads it so, else the usual one.
+    QCOMPARE(byName.value(u"行2.avi"_qs).reading, u"xíng"_qs);
+    QCOMPARE(byName.value(u"长2.avi"_qs).reading, u"cháng"_qs);
+    QCOMPARE(byName.value(u"间2.avi"_qs).reading, u"jiàn"_qs);
+    // Line clips only for a first character that begins one line.
+    QVERIFY(byName.contains(u"永0.avi"_qs));
+    QVERIFY(byName.contains(u"七0.avi"_qs));
+    QVERIFY(!byName.contains(u"我0.avi"_qs));
+    QVERIFY(!byName.contains(u"《0.avi"_qs));
+    const ClipJob line = byName.value(u"永0.avi"_qs);
+    QCOMPARE(line.kind, ClipJob::Kind::Line);
+    QCOMPARE(line.lineCharacters, (QStringList{u"永"_qs, u"远"_qs, u"向"_qs, u"前"_qs}));
+    QCOMPARE(line.lineReadings.last(), u"qián"_qs);
+}
+
+void TestClips::makeSkipAndReport() {
+    QTemporaryDir content, out;
+    // 丁 has no stroke data in the fixture; qq is no reading espeak-ng can say.
+    writeText(content.filePath(u"pinyin.txt"_qs), u"一=yī\n丁=dīng\n乙=qq\n我=wǒ\n"_qs);
+    writeText(content.filePath(u"song.txt"_qs), u"我一\n"_qs);
+    writeText(content.filePath(u"song_readings.txt"_qs), u"wǒ yī\n"_qs);
+    writeText(out.filePath(u".~我.avi.1-1.tmp"_qs), u"left from a stopped run"_qs);
+    MakeOptions options{out.path(), kStrokes, content.path()};
+
+    const MakeReport first = ClipMaker::run(options);
+    QVERIFY2(first.failed.isEmpty(), qPrintable(first.failed.join(u'\n')));
+    QCOMPARE(first.made, first.planned);
+    QCOMPARE(first.planned, 4 + 13 + 1); // characters, second readings, 我0
+    QCOMPARE(first.noStrokes, QStringList{u"丁.avi"_qs});
+    QCOMPARE(first.silent, QStringList{u"乙.avi qq"_qs});
+    QVERIFY(first.summary().contains(u"丁.avi"_qs));
+    QVERIFY(first.largestBytes <= ClipMaker::kMaxBytes);
+    for (const QString& name : {u"丁.avi"_qs, u"乙.avi"_qs, u"我0.avi"_qs}) {
+        const StreamInfo s = streamInfo(out.filePath(name));
+        QVERIFY2(s.error.isEmpty(), qPrintable(name + u' ' + s.error));
+        QVERIFY(s.video == AV_CODEC_ID_MJPEG && s.audio != AV_CODEC_ID_NONE);
+        QVERIFY(s.durationMs >= 2000);
+    }
+    QVERIFY(leftovers(out.path()).isEmpty());
+
+    const QDateTime made = QFileInfo(out.filePath(u"一.avi"_qs)).lastModified();
+    const MakeReport second = ClipMaker::run(options);
+    QCOMPARE(second.made, 0);
+    QCOMPARE(second.skipped, second.planned);
+    QCOMPARE(QFileInfo(out.filePath(u"一.avi"_qs)).lastModified(), made);
+
+    // A changed reading makes that clip again; a dropped row removes its clip.
+    writeText(content.filePath(u"pinyin.txt"_qs), u"一=yí\n丁=dīng\n乙=qq\n"_qs);
+    const MakeReport third = ClipMaker::run(options);
+    QCOMPARE(third.made, 1);
+    QCOMPARE(third.removed, 1);
+    QVERIFY(!QFile::exists(out.filePath(u"我.avi"_qs)));
+    QVERIFY(QFile::exists(out.filePath(u"我0.avi"_qs)));
+    QVERIFY(leftovers(out.path()).isEmpty());
+}
+
+void TestClips::unwritableFolderIsReported() {
+    QTemporaryDir dir;
+    writeText(dir.filePath(u"pinyin.txt"_qs), u"一=yī\n"_qs);
+    writeText(dir.filePath(u"blocker"_qs), u"a file where the folder should be"_qs);
+    const MakeReport r = ClipMaker::run({dir.filePath(u"blocker/语音"_qs), kStrokes, dir.path()});
+    QCOMPARE(r.made, 0);
+    QCOMPARE(r.failed.size(), 1);
+}
+
+QTEST_MAIN(TestClips)
+#include "tst_clips.moc"
