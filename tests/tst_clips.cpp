@@ -235,29 +235,40 @@ void TestClips::clipOpensWithFfmpeg() {
 }
 
 void TestClips::clipPlaysInMediaPlayer_data() {
-    QTest::addColumn<bool>("characterClip");
-    QTest::newRow("test clip") << false;
-    // Written by the generator: repeated pictures are empty frames, and the
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("test clip") << u"test"_qs;
+    // Made by the generator: repeated pictures are empty frames, and the
     // sound ends long before the picture.
-    QTest::newRow("character clip, 8-bit sound") << true;
+    QTest::newRow("character clip") << u"character"_qs;
+    // Eight syllables are too long for 16-bit sound within the size limit.
+    QTest::newRow("line clip, 8-bit sound") << u"line"_qs;
 }
 
 void TestClips::clipPlaysInMediaPlayer() {
-    QFETCH(bool, characterClip);
+    QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"永.avi"_qs);
     int expectMs = 1500;
-    if (characterClip) {
+    if (kind == u"test") {
+        QVERIFY(writeTestClip(path, expectMs));
+    } else {
         ClipJob job;
         job.character = u"永"_qs;
-        const ClipMaker::Made made =
-            ClipMaker::characterClip(job, StrokeData::load(kStrokes, job.character), tone(400));
+        ClipMaker::Made made;
+        if (kind == u"character") {
+            made = ClipMaker::characterClip(job, StrokeData::load(kStrokes, job.character), tone(400));
+        } else {
+            job.kind = ClipJob::Kind::Line;
+            job.lineCharacters = QStringList{u"永"_qs, u"远"_qs, u"向"_qs, u"前"_qs,
+                                             u"走"_qs, u"不"_qs, u"回"_qs, u"头"_qs};
+            made = ClipMaker::lineClip(job, QList<QList<qint16>>(8, tone(450)));
+        }
         QVERIFY(made.bytes.size() <= ClipMaker::kMaxBytes);
         QVERIFY(AviWriter::writeFile(path, made.bytes));
         expectMs = made.durationMs;
-        QVERIFY(expectMs >= 2000 && expectMs <= 3000);
-    } else {
-        QVERIFY(writeTestClip(path, expectMs));
+        QVERIFY(expectMs >= 2000);
+        if (kind == u"line")
+            QCOMPARE(streamInfo(path).audio, AV_CODEC_ID_PCM_U8);
     }
     QVERIFY2(qAbs(streamInfo(path).durationMs - expectMs) <= 100,
              qPrintable(QString::number(streamInfo(path).durationMs)));
@@ -293,13 +304,7 @@ void TestClips::strokeRevealFollowsTheMedian() {
     const auto& t = painter.timing();
     QCOMPARE(t.startMs.size(), 1);
     const QImage mid = painter.frame((t.startMs.first() + t.endMs.first()) / 2);
-    const QTransform map = [] {
-        // The same fit as the renderer: the grid square less its margin.
-        const double side = 141 - 10;
-        const double s = side / StrokeData::kSize;
-        return QTransform(s, 0, 0, s, (ClipRenderer::kWidth - 141) / 2.0 + 5,
-                          (ClipRenderer::kHeight - 141) / 2.0 + 5);
-    }();
+    const QTransform map = ClipRenderer::dataToPicture();
     const QPolygonF& m = d.medians().first();
     const QPoint left = map.map(m.first() * 0.8 + m.at(1) * 0.2).toPoint();
     const QPoint right = map.map(m.last() * 0.8 + m.at(m.size() - 2) * 0.2).toPoint();
@@ -354,20 +359,24 @@ void TestClips::makeSkipAndReport() {
     QTemporaryDir content, out;
     // 丁 has no stroke data in the fixture; qq is no reading espeak-ng can say.
     writeText(content.filePath(u"pinyin.txt"_qs), u"一=yī\n丁=dīng\n乙=qq\n我=wǒ\n"_qs);
-    writeText(content.filePath(u"song.txt"_qs), u"我一\n"_qs);
-    writeText(content.filePath(u"song_readings.txt"_qs), u"wǒ yī\n"_qs);
+    writeText(content.filePath(u"song.txt"_qs), u"一二\n"_qs);
+    writeText(content.filePath(u"song_readings.txt"_qs), u"yī èr\n"_qs);
     writeText(out.filePath(u".~我.avi.1-1.tmp"_qs), u"left from a stopped run"_qs);
     MakeOptions options{out.path(), kStrokes, content.path()};
 
     const MakeReport first = ClipMaker::run(options);
     QVERIFY2(first.failed.isEmpty(), qPrintable(first.failed.join(u'\n')));
     QCOMPARE(first.made, first.planned);
-    QCOMPARE(first.planned, 4 + 13 + 1); // characters, second readings, 我0
-    QCOMPARE(first.noStrokes, QStringList{u"丁.avi"_qs});
+    QCOMPARE(first.planned, 5 + 13 + 1); // characters with 二 of the song, second readings, 一0
+    // Of the second readings only 长 is in the fixture.
+    QVERIFY(first.noStrokes.contains(u"丁.avi"_qs));
+    QVERIFY(first.noStrokes.contains(u"行2.avi"_qs));
+    QVERIFY(!first.noStrokes.contains(u"一.avi"_qs));
+    QVERIFY(!first.noStrokes.contains(u"长2.avi"_qs));
     QCOMPARE(first.silent, QStringList{u"乙.avi qq"_qs});
     QVERIFY(first.summary().contains(u"丁.avi"_qs));
     QVERIFY(first.largestBytes <= ClipMaker::kMaxBytes);
-    for (const QString& name : {u"丁.avi"_qs, u"乙.avi"_qs, u"我0.avi"_qs}) {
+    for (const QString& name : {u"丁.avi"_qs, u"乙.avi"_qs, u"一0.avi"_qs}) {
         const StreamInfo s = streamInfo(out.filePath(name));
         QVERIFY2(s.error.isEmpty(), qPrintable(name + u' ' + s.error));
         QVERIFY(s.video == AV_CODEC_ID_MJPEG && s.audio != AV_CODEC_ID_NONE);
@@ -387,7 +396,7 @@ void TestClips::makeSkipAndReport() {
     QCOMPARE(third.made, 1);
     QCOMPARE(third.removed, 1);
     QVERIFY(!QFile::exists(out.filePath(u"我.avi"_qs)));
-    QVERIFY(QFile::exists(out.filePath(u"我0.avi"_qs)));
+    QVERIFY(QFile::exists(out.filePath(u"一0.avi"_qs)));
     QVERIFY(leftovers(out.path()).isEmpty());
 }
 

@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <atomic>
 #include <functional>
 
 namespace {
@@ -91,6 +90,7 @@ ClipMaker::Made encode(const std::function<QImage(int)>& frameAt, int fps, int d
         clip.bitsPerSample = s.bits;
         clip.pcm = Samples::toPcm(padded, s.bits);
         made.bytes = AviWriter::bytes(clip);
+        made.durationMs = clip.durationMs(); // whole frames
         if (made.bytes.size() <= ClipMaker::kMaxBytes)
             break;
     }
@@ -157,20 +157,18 @@ ClipMaker::Made ClipMaker::characterClip(const ClipJob& job, const StrokeData& s
 
 ClipMaker::Made ClipMaker::lineClip(const ClipJob& job, const QList<QList<qint16>>& syllables) {
     QList<qint16> sound;
-    QList<int> startMs, endMs;
+    QList<int> startMs; // -1 for a character without a reading
     const qsizetype gap = qsizetype(kSyllableGapMs) * Speech::kSampleRate / 1000;
     for (qsizetype i = 0; i < job.lineCharacters.size(); ++i) {
         const QList<qint16> s = i < syllables.size() ? syllables.at(i) : QList<qint16>();
         if (s.isEmpty()) {
             startMs << -1;
-            endMs << -1;
             continue;
         }
         if (!sound.isEmpty())
             sound.resize(sound.size() + gap, 0);
         startMs << msOf(sound);
         sound += s;
-        endMs << msOf(sound);
     }
     const int duration = qMax(msOf(sound) + 2 * kTailMs, kMinClipMs);
     const QStringList chars = job.lineCharacters;

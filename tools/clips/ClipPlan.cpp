@@ -143,6 +143,9 @@ QList<ClipJob> ClipPlan::plan(const QString& contentFolder, QStringList* notes) 
         }
         if (k >= content.lineReadings.size())
             note(QStringLiteral("song line %1 has no readings").arg(k + 1));
+        else if (content.lineReadings.at(k).size() != line.size())
+            note(QStringLiteral("song line %1 has %2 characters but %3 readings")
+                     .arg(k + 1).arg(line.size()).arg(content.lineReadings.at(k).size()));
         add(job);
     }
     return jobs;

@@ -28,12 +28,6 @@ QRectF gridRect() {
                   kGridSide, kGridSide);
 }
 
-QTransform dataToPicture() {
-    const QRectF r = gridRect().adjusted(5, 5, -5, -5);
-    const double s = r.width() / StrokeData::kSize;
-    return QTransform(s, 0, 0, s, r.left(), r.top());
-}
-
 double lengthOf(const QPolygonF& p) {
     double sum = 0;
     for (qsizetype i = 1; i < p.size(); ++i)
@@ -73,6 +67,12 @@ void drawCharacterFromFont(QPainter& p, const QString& character, const QRectF& 
 } // namespace
 
 namespace ClipRenderer {
+
+QTransform dataToPicture() {
+    const QRectF r = gridRect().adjusted(5, 5, -5, -5);
+    const double s = r.width() / StrokeData::kSize;
+    return QTransform(s, 0, 0, s, r.left(), r.top());
+}
 
 StrokeTiming strokeTiming(const StrokeData& data) {
     StrokeTiming t;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 // Pictures of the clips: a character written stroke by stroke on a
 // practice grid, and a song line lit up character by character.
@@ -22,6 +23,9 @@ struct StrokeTiming {
     int lastMs() const { return endMs.isEmpty() ? 0 : endMs.last(); }
 };
 StrokeTiming strokeTiming(const StrokeData& data);
+
+// From stroke data coordinates to the picture's pixels.
+QTransform dataToPicture();
 
 // The light practice grid with its diagonals.
 QImage grid();

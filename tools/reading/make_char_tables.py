@@ -234,7 +234,7 @@ def main():
     print(" ".join("%s=%d" % kv for kv in counts.items()))
     if not args.dry_run:
         size = common.write_text(os.path.join(common.READING, "tables.txt"), lines)
-        print("tables.txt: %d lines, %d bytes" % (len(lines), size))
+        print("tables.txt: %d lines, %d characters" % (len(lines), size))
 
 
 if __name__ == "__main__":

@@ -170,6 +170,7 @@ def web_counts(root):
 def nice_title(title):
     """'绝句四首 三' -> '绝句四首·其三', '其一二' -> '其十二'; other spaces
     become '·'."""
+    title = re.sub("[\"'“”‘’「」『』]", "", title)
     parts = title.split()
     if len(parts) > 1:
         last = parts[-1][1:] if parts[-1].startswith("其") else parts[-1]
@@ -193,23 +194,29 @@ def full_numeral(n):
 
 
 def title_matches(title, famous_title):
-    """A famous title matches any part of a corpus title, also with a count
-    of poems after it ('凉州词二首·其一' for 凉州词)."""
+    """2 when a part of a corpus title is the famous title, 1 when it names a
+    series that holds it ('凉州词二首·其一' for 凉州词), else 0."""
+    best = 0
     for part in title.split("·"):
-        rest = part[len(famous_title):] if part.startswith(famous_title) else None
-        if rest is not None and all(c in NUMERALS + "首" for c in rest):
-            return True
-    return False
+        if part == famous_title:
+            return 2
+        if part.startswith(famous_title) and all(c in NUMERALS + "首" for c in part[len(famous_title):]):
+            best = 1
+    return best
 
 
 def poem_score(author, title, tags, lines, opening_known, count):
     """lines: the number of couplets."""
     score = 0.0
-    if any(p == author and title_matches(title, t) for p, t in FAMOUS_BY_POET.get(author, ())):
+    known = opening_known or any(k in t for t in tags for k in FAME_TAGS)
+    match = max((title_matches(title, t) for _, t in FAMOUS_BY_POET.get(author, ())), default=0)
+    if match == 2 or (match == 1 and known):
         score += 20
+    elif match == 1:
+        score += 4          # another poem of a famous series
     if opening_known:
         score += 8
-    if any(k in t for t in tags for k in FAME_TAGS):
+    if known:
         score += 8
     if author in POETS_A:
         score += 6
@@ -302,8 +309,8 @@ def build(root):
     best = {}
     for dyn, author, title, tags, cs, n in poems:
         a, ti = conv(author), nice_title(conv(title))
-        if not a or not ti:
-            continue
+        if not a or not ti or all(c in NUMERALS for c in ti):
+            continue    # a bare number is no title to quote
         base = poem_score(a, ti, tags, n, cs[0] in openings, counts.get((author, title), 0))
         for k, c in enumerate(cs):
             s = conv(c)
@@ -387,7 +394,7 @@ def main():
     if not args.dry_run:
         size = common.write_text(os.path.join(common.READING, "famous.txt"), lines)
         common.write_text(os.path.join(common.HERE, "CREDITS.txt"), credits(root))
-        print("famous.txt: %d lines, %d bytes" % (len(lines), size))
+        print("famous.txt: %d lines, %d characters" % (len(lines), size))
 
 
 if __name__ == "__main__":

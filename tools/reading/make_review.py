@@ -57,29 +57,12 @@ def is_reading_char(ch):
 
 
 def pinyin_line(line, tokens, table):
-    """Readings of the characters joined by spaces; an alternate in
-    parentheses keeps them: 'tiān shàng yǒu tài yáng (rì)'.
+    """The readings of the line's characters joined by spaces, '-' left out.
     tokens: one per character of the line, or None to use pinyin.txt."""
-    out = []
-    group = None
-    for k, ch in enumerate(line):
-        if ch == "(":
-            group = []
-            continue
-        if ch == ")":
-            if group:
-                out.append("(" + " ".join(group) + ")")
-            group = None
-            continue
-        if tokens is not None:
-            r = tokens[k] if tokens[k] != "-" else ""
-        elif is_reading_char(ch):
-            r = table.get("零" if ch == ZERO else ch, "")
-        else:
-            r = ""
-        if r:
-            (group if group is not None else out).append(r)
-    return " ".join(out)
+    if tokens is not None:
+        return " ".join(t for t in tokens if t != "-")
+    return " ".join(r for r in (table.get("零" if ch == ZERO else ch, "")
+                                for ch in line if is_reading_char(ch)) if r)
 
 
 def word_lines(line, words):
@@ -194,7 +177,7 @@ def main():
         print("problem:", p)
     if not args.dry_run:
         size = common.write_text(os.path.join(common.READING, "review.txt"), text)
-        print("review.txt: %d lines, %d bytes" % (len(text), size))
+        print("review.txt: %d lines, %d characters" % (len(text), size))
     return 1 if problems else 0
 
 

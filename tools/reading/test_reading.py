@@ -40,8 +40,8 @@ class ReviewPage(unittest.TestCase):
         self.assertEqual(text[:9], R.TITLE)
         self.assertEqual(text[9:], [
             "第一课",
-            "liù qī bā jiǔ líng (líng)", "六七八九○(零)", "六：六月", "零：零星",
-            "tiān shàng yǒu tài yáng (rì)", "天上有太阳(日)", "天：天气；今天", "日：日子",
+            "liù qī bā jiǔ líng líng", "六七八九○(零)", "六：六月", "零：零星",
+            "tiān shàng yǒu tài yáng rì", "天上有太阳(日)", "天：天气；今天", "日：日子",
             "",
             "第二课",
             "xīng xing", "星星", "星：星星",
@@ -119,15 +119,16 @@ class FamousLines(unittest.TestCase):
             ("秋兴八首 二〇", "秋兴八首·其二十"),
             ("杂曲歌辞 长干曲四首 二", "杂曲歌辞·长干曲四首·其二"),
             ("送 友人", "送·友人"),
+            ("凉州词二首” 其一", "凉州词二首·其一"),
         ]
         for raw, want in cases:
             with self.subTest(raw=raw):
                 self.assertEqual(F.nice_title(raw), want)
-        self.assertTrue(F.title_matches("绝句四首·其三", "绝句"))
-        self.assertTrue(F.title_matches("凉州词二首", "凉州词"))
-        self.assertTrue(F.title_matches("辋川集·竹里馆", "竹里馆"))
-        self.assertFalse(F.title_matches("春晓寄友", "春晓"))
-        self.assertFalse(F.title_matches("绝句", "绝句四首"))
+        matches = [("绝句四首·其三", "绝句", 1), ("凉州词二首", "凉州词", 1), ("辋川集·竹里馆", "竹里馆", 2),
+                   ("春晓", "春晓", 2), ("春晓寄友", "春晓", 0), ("绝句", "绝句四首", 0)]
+        for title, famous, want in matches:
+            with self.subTest(title=title, famous=famous):
+                self.assertEqual(F.title_matches(title, famous), want)
 
     def test_scarce_characters_get_the_famous_couplet(self):
         couplets = [(30, "春眠不觉晓，处处闻啼鸟。", "a"),

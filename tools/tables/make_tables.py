@@ -350,6 +350,8 @@ def jieba_entries():
                 names.add(parts[0])
             elif 2 <= len(parts[0]) <= 4 and all(c in table for c in parts[0]):
                 entries.append((parts[0], int(parts[1]), parts[2]))
+    known = {w for w, _, _ in entries} | names
+    entries.extend((w, 0, "allowed") for w in sorted(allow - known) if all(c in table for c in w))
     return entries, frozenset(names)
 
 

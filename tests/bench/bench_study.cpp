@@ -1,0 +1,110 @@
+// Timings of the handlers that must feel instant: a reading tick, a character
+// selection and a line selection (each with the real clip check), and the
+// review lesson jump. Prints median and 95th percentile in milliseconds.
+#include "browser/SongBrowser.h"
+#include "content/ContentTables.h"
+#include "reading/ReadingPages.h"
+#include "shell/AppPaths.h"
+#include "shell/Fonts.h"
+#include "shell/MainWindow.h"
+#include "shell/Reporter.h"
+#include "shell/ShapeButton.h"
+#include "study/CharacterStudy.h"
+#include "tools/clips/TestClip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+class SilentReporter : public Reporter {
+public:
+    void error(const QString&) override {}
+};
+
+void report(const char* what, QList<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.at(ms.size() / 2);
+    const double p95 = ms.at(std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95)));
+    std::printf("%-34s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (n=%lld)\n", what, median,
+                p95, ms.last(), static_cast<long long>(ms.size()));
+}
+
+double timeOnce(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    Fonts::installSubstitutions();
+    QTemporaryDir dir;
+    AppPaths::setProgramDirForTesting(dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    const ContentTables content = ContentTables::load();
+
+    // Real clips for every character the runs touch.
+    QDir(dir.path()).mkpath("语音");
+    const QString clip = dir.path() + "/语音/";
+    writeTestClip(clip + "test.avi", 1500);
+    for (int k = 100; k < 110; ++k) {
+        const QString line = content.song.line(k);
+        QFile::copy(clip + "test.avi", clip + line.left(1) + "0.avi");
+        for (QChar c : line)
+            QFile::copy(clip + "test.avi", clip + QString(c) + ".avi");
+    }
+
+    SilentReporter reporter;
+    TForm1 form(content, &reporter);
+    form.show();
+    QTest::qWaitForWindowExposed(&form);
+    form.state.windowStart = 100;
+    form.browser().fillLineWindow();
+
+    QList<double> lineSel, select, tick;
+    for (int i = 0; i < 40; ++i) {
+        form.state.windowStart = 102;
+        form.browser().fillLineWindow();
+        lineSel << timeOnce([&] { form.RzShapeButton10Click(); });
+        QCoreApplication::processEvents();
+        select << timeOnce([&] { form.CharacterMouseDown(1 + i % 8); });
+        QCoreApplication::processEvents();
+        form.study().armReading();
+        for (int n = 0; n < 8; ++n) {
+            tick << timeOnce([&] { form.Timer2Timer(); });
+            QCoreApplication::processEvents();
+        }
+    }
+    report("line selection (button 2)", lineSel);
+    report("character selection", select);
+    report("reading tick", tick);
+
+    // The review jump: the first one after start-up, then more, then after resizes.
+    form.PageControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QList<double> jumps;
+    QListWidget* list = form.ListBox4;
+    jumps << timeOnce([&] { list->setCurrentRow(83); });
+    for (int i = 0; i < 60; ++i) {
+        if (i % 20 == 10) {
+            form.resize(i % 40 == 10 ? 700 : 1023, 700);
+            QCoreApplication::processEvents();
+        }
+        jumps << timeOnce([&] { list->setCurrentRow((i * 37) % 84); });
+        QCoreApplication::processEvents();
+    }
+    report("review jump", jumps);
+    return 0;
+}
