@@ -11,6 +11,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/ShapeButton.h"
 #include "study/CharacterStudy.h"
+#include "study/ClipSurface.h"
 #include "study/MediaClipPlayer.h"
 
 #include <QFocusEvent>
@@ -27,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace {
 
@@ -306,10 +306,9 @@ void TForm1::buildStudyPage(QWidget* page) {
     connect(Panel1->canvas(), &PadCanvas::mouseMoved, this, &TForm1::Image1MouseMove);
     connect(Panel1->canvas(), &PadCanvas::mouseUp, this, [this] { Image1MouseUp(); });
 
-    Animate1 = new QVideoWidget(c);
+    Animate1 = new ClipSurface(c);
     Animate1->setObjectName(QStringLiteral("Animate1"));
     Animate1->setGeometry(744, 213, 153, 145);
-    Animate1->setAspectRatioMode(Qt::KeepAspectRatio);
 
     RzMemo1 = new QPlainTextEdit(c);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));

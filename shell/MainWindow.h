@@ -10,6 +10,7 @@
 #include <memory>
 
 class CharacterStudy;
+class ClipSurface;
 class ClickLabel;
 class ClipPlayer;
 class MediaClipPlayer;
@@ -19,7 +20,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
-class QVideoWidget;
 class ReadingPages;
 class Reporter;
 class SettingsFile;
@@ -65,7 +65,7 @@ public:
     QListWidget* ListBox4 = nullptr;
     QList<ShapeButton*> RzShapeButtons; // RzShapeButton1 to RzShapeButton29 at [0] to [28]
     WritingPad* Panel1 = nullptr;
-    QVideoWidget* Animate1 = nullptr;
+    ClipSurface* Animate1 = nullptr;
     QPlainTextEdit* RzMemo1 = nullptr;
     QList<QPlainTextEdit*> ReadingMemos; // RzMemo2 to RzMemo11
     class QLineEdit* Edit1 = nullptr;

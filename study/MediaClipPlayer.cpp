@@ -2,21 +2,18 @@
 
 #include "shell/Reporter.h"
 #include "study/ClipProbe.h"
+#include "study/ClipSurface.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 namespace {
 // A clip still loading after this long is given up, so the next one plays.
 constexpr int kLoadingLimitMs = 3000;
 } // namespace
 
-MediaClipPlayer::MediaClipPlayer(QVideoWidget* surface, Reporter& reporter, QObject* parent)
+MediaClipPlayer::MediaClipPlayer(ClipSurface* surface, Reporter& reporter, QObject* parent)
     : QObject(parent), m_surface(surface), m_reporter(reporter) {
     m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(kLoadingLimitMs);
@@ -30,18 +27,27 @@ MediaClipPlayer::~MediaClipPlayer() {
     release();
 }
 
+void MediaClipPlayer::prepareSpare() {
+    if (m_spare)
+        return;
+    m_spare = new QMediaPlayer(this);
+    m_spare->setAudioOutput(new QAudioOutput(m_spare));
+}
+
 void MediaClipPlayer::release() {
     m_watchdog.stop();
+    if (m_surface)
+        m_surface->clear();
     if (!m_player)
         return;
     QMediaPlayer* old = m_player;
     m_player = nullptr;
     old->disconnect(this);
-    old->stop();
-    old->setVideoOutput(nullptr);
+    // Stopping here can stall on the media system; muted, the player goes as
+    // soon as this handler is over.
+    if (QAudioOutput* out = old->audioOutput())
+        out->setMuted(true);
     old->deleteLater();
-    if (m_surface && m_surface->videoSink())
-        m_surface->videoSink()->setVideoFrame(QVideoFrame());
 }
 
 void MediaClipPlayer::stop() {
@@ -52,15 +58,15 @@ ClipPlayer::Result MediaClipPlayer::play(const QString& path) {
     if (!QFileInfo::exists(path))
         return Result::Missing;
     release();
-    const QString error = ClipProbe::check(path);
+    QList<ClipProbe::Picture> pictures;
+    const QString error = ClipProbe::check(path, &pictures);
     if (!error.isEmpty()) {
         m_reporter.error(error);
         return Result::Failed;
     }
-    auto* player = new QMediaPlayer(this);
-    auto* audio = new QAudioOutput(player);
-    player->setAudioOutput(audio);
-    player->setVideoOutput(m_surface);
+    prepareSpare();
+    QMediaPlayer* player = m_spare;
+    m_spare = nullptr;
     m_reported = false;
     // The media system may signal one failure several times; say it once.
     connect(player, &QMediaPlayer::errorOccurred, this,
@@ -72,8 +78,17 @@ ClipPlayer::Result MediaClipPlayer::play(const QString& path) {
                 release();
             });
     m_player = player;
-    player->setSource(QUrl::fromLocalFile(path));
-    player->play();
+    if (m_surface)
+        m_surface->start(std::move(pictures));
     m_watchdog.start();
+    // The clip is known to open; handing it to the media system and making
+    // the next player wait until this handler is over.
+    QTimer::singleShot(0, this, [this, player, url = QUrl::fromLocalFile(path)] {
+        if (player == m_player) {
+            player->setSource(url);
+            player->play();
+        }
+        prepareSpare();
+    });
     return Result::Playing;
 }

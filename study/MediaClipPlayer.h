@@ -7,31 +7,32 @@
 #include <QPointer>
 #include <QTimer>
 
-class QMediaPlayer;
-class QVideoWidget;
+class ClipSurface;
 class Reporter;
 
-// Plays clips through Qt Multimedia into the clip window. Each clip gets a
-// fresh player: a player that has failed once can stay stuck in loading and
-// would swallow the clips after it.
+// Plays clips: the sound through Qt Multimedia, the picture in the clip
+// window. Each clip gets a fresh player, because one that has failed can stay
+// stuck in loading and swallow the clips after it; the next player is made
+// ahead, between events, so a press does not wait for it.
 class MediaClipPlayer : public QObject, public ClipPlayer {
     Q_OBJECT
 public:
-    MediaClipPlayer(QVideoWidget* surface, Reporter& reporter, QObject* parent = nullptr);
+    MediaClipPlayer(ClipSurface* surface, Reporter& reporter, QObject* parent = nullptr);
     ~MediaClipPlayer() override;
 
     Result play(const QString& path) override;
     void stop() override;
 
-    // The clip now open, for tests and the status of the window.
     QMediaPlayer* current() const { return m_player; }
 
 private:
     void release();
+    void prepareSpare();
 
-    QVideoWidget* m_surface;
+    QPointer<ClipSurface> m_surface; // the window may go before the player
     Reporter& m_reporter;
     QPointer<QMediaPlayer> m_player;
+    QPointer<QMediaPlayer> m_spare;
     QTimer m_watchdog;
     bool m_reported = false;
 };

@@ -81,7 +81,7 @@ void TestCore::lastCharacters_data() {
     QTest::newRow("eight") << "一二三四五六七八" << "一二三四五六七八";
     QTest::newRow("twelve") << "一二三四五六七八九十百千" << "五六七八九十百千";
     QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces count") << " 一二三四五六七 " << " 一二三四五六七 ";
+    QTest::newRow("spaces count") << " 一二三四五六 " << " 一二三四五六 ";
     QTest::newRow("leading space cut") << "  一二三四五六七 " << "一二三四五六七 ";
     // 𠀀 lies outside the Basic Multilingual Plane: a whole character is kept.
     QTest::newRow("non-BMP at the cut") << QString::fromUtf8("𠀀一二三四五六七八")

@@ -56,9 +56,11 @@ void TestReading::memosHiddenUntilShown() {
     QVERIFY(f.form->ReadingMemos[2]->isHidden());
     // Scrolled away, it keeps its place when shown again.
     memo->verticalScrollBar()->setValue(5);
+    const int top = memo->cursorForPosition(QPoint(4, 2)).blockNumber();
+    QVERIFY(top > 0);
     f.form->PageControl1->setCurrentIndex(0);
     f.form->PageControl1->setCurrentIndex(9);
-    QCOMPARE(memo->verticalScrollBar()->value(), 5);
+    QCOMPARE(memo->cursorForPosition(QPoint(4, 2)).blockNumber(), top);
     // The memo follows the page's size.
     const QSize before = memo->size();
     f.form->resize(1023, 650);

@@ -9,7 +9,9 @@
 #include "shell/MainWindow.h"
 #include "shell/Reporter.h"
 #include "shell/ShapeButton.h"
+#include "pad/WritingPad.h"
 #include "study/CharacterStudy.h"
+#include "study/ClipProbe.h"
 #include "tools/clips/TestClip.h"
 
 #include <QApplication>
@@ -87,6 +89,15 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents();
         }
     }
+    QList<double> pad, probe, note;
+    for (int i = 0; i < 40; ++i) {
+        pad << timeOnce([&] { form.Panel1->showCharacter(QString(QChar(0x4e00 + i * 37))); });
+        probe << timeOnce([&] { ClipProbe::check(clip + "test.avi"); });
+        note << timeOnce([&] { form.study().fillWordNote(QString(QChar(0x4e00 + i * 37))); });
+    }
+    report("  of which: pad draws a character", pad);
+    report("  of which: clip check", probe);
+    report("  of which: word note", note);
     report("line selection (button 2)", lineSel);
     report("character selection", select);
     report("reading tick", tick);

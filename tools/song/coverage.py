@@ -52,6 +52,29 @@ def part_report(part, show):
     print("unused pool characters by frequency (%d): %s" % (len(unused), "".join(unused[:show])))
 
 
+def pass_report(part, show):
+    """What one writer can do to raise the whole song's coverage: places in
+    the part whose character the song already uses elsewhere, and the unused
+    level-1 characters reserved for this writer (so writers never add the same one)."""
+    song, _ = songparts.assemble()
+    body = [l for l in song[50:448] if not (l.startswith("第") and l.endswith("课")) and l != "复习"]
+    counts = collections.Counter(ideographs(body))
+    l1 = hanzi.level1()
+    used = set(ideographs(song))
+    print("whole song: level-1 distinct in lessons 7-84: %d (goal 2000+, aim 2100)" %
+          len(set(counts) & l1))
+    lessons = songparts.read_part(part)
+    print("lines of part %s with characters the song uses more than once (marked [x]):" % part)
+    for n in sorted(lessons):
+        for l in lessons[n]:
+            marked = "".join("[%s]" % c if counts[c] > 1 else c for c in l)
+            if "[" in marked:
+                print("  %s  %s" % (songparts.header(n), marked))
+    unused = [c for c in hanzi.by_frequency(l1) if c not in used]
+    mine = [c for r, c in enumerate(unused) if r % 4 == "abcd".index(part)]
+    print("your reserved unused level-1 characters by frequency (%d): %s" % (len(mine), "".join(mine[:show])))
+
+
 def song_report(write, show):
     song, problems = songparts.assemble()
     problems += songparts.check(song)
@@ -92,8 +115,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--part", choices="abcd")
     ap.add_argument("--write", action="store_true")
+    ap.add_argument("--pass", dest="pass_part", choices="abcd",
+                    help="coverage pass: what part N can replace, and its reserved new characters")
     ap.add_argument("--show", type=int, default=400, help="how many unused characters to list")
     a = ap.parse_args()
+    if a.pass_part:
+        pass_report(a.pass_part, a.show)
+        return 0
     if a.part:
         part_report(a.part, a.show)
         return 0
