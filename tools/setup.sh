@@ -11,6 +11,7 @@ packages=(
   fcitx5-frontend-qt6
   espeak-ng libespeak-ng-dev
   xvfb xauth
+  unicode-data opencc python3-jieba python3
 )
 
 sudo_cmd=()
