@@ -28,8 +28,8 @@ struct LineButtonRule {
     Move move;
 };
 constexpr LineButtonRule kLineButtons[5] = {
-    {true, Move::Back}, {false, Move::None}, {false, Move::None}, {false, Move::None},
-    {true, Move::Forward},
+    {true, Move::Back},  {false, Move::None},   {false, Move::None},
+    {false, Move::None}, {true, Move::Forward},
 };
 
 } // namespace

@@ -14,12 +14,12 @@ public:
     // Loads from the resource folder (":/content" in the program).
     static ContentTables load(const QString& folder = QStringLiteral(":/content"));
 
-    TextList song;            // simplified song, 449 lines
-    TextList traditional;     // traditional song, 450 lines (the last one empty)
-    TextList lessons;         // the 84 lesson headers
-    KeyValueTable pinyin;     // character -> reading
-    KeyValueTable words;      // character -> words with it
-    KeyValueTable texts;      // configurable texts of the window
+    TextList song;                   // simplified song, 449 lines
+    TextList traditional;            // traditional song, 450 lines (the last one empty)
+    TextList lessons;                // the 84 lesson headers
+    KeyValueTable pinyin;            // character -> reading
+    KeyValueTable words;             // character -> words with it
+    KeyValueTable texts;             // configurable texts of the window
     QList<QStringList> lineReadings; // per song line, the reading of each character
 
     // Reading of a character from the pinyin table, trimmed; empty for empty c.

@@ -168,7 +168,8 @@ StrokeData StrokeData::fromJson(const QByteArray& json, QString* error) {
     if (strokes.isEmpty())
         return refuse(QStringLiteral("no strokes"));
     if (strokes.size() != medians.size())
-        return refuse(QStringLiteral("%1 strokes but %2 medians").arg(strokes.size()).arg(medians.size()));
+        return refuse(
+            QStringLiteral("%1 strokes but %2 medians").arg(strokes.size()).arg(medians.size()));
 
     StrokeData d;
     for (qsizetype i = 0; i < strokes.size(); ++i) {

@@ -3,9 +3,11 @@
 namespace Fonts {
 
 void installSubstitutions() {
-    QFont::insertSubstitutions(kKai, {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")});
+    QFont::insertSubstitutions(kKai,
+                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")});
     for (const QString& face : {kSong, kNewSong})
-        QFont::insertSubstitutions(face, {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
+        QFont::insertSubstitutions(
+            face, {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
 }
 
 QFont font(const QString& face, int pixelHeight, bool bold) {

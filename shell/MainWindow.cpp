@@ -104,8 +104,9 @@ public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Resize) {
             const QSize s = m_child->parentWidget()->size();
-            const int w = m_right ? s.width() - (kPageSize.width() - m_design.right() - 1) - m_design.x()
-                                  : m_design.width();
+            const int w =
+                m_right ? s.width() - (kPageSize.width() - m_design.right() - 1) - m_design.x()
+                        : m_design.width();
             const int h = s.height() - (kPageSize.height() - m_design.bottom() - 1) - m_design.y();
             m_child->setGeometry(m_design.x(), m_design.y(), qMax(1, w), qMax(1, h));
         }
@@ -326,7 +327,8 @@ void TForm1::buildStudyPage(QWidget* page) {
     Edit1->setGeometry(346, 584, 359, 30);
     Edit1->setFrame(false);
     Edit1->setFont(Fonts::font(Fonts::kSong, 14));
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,220,192); border: none; }"));
+    Edit1->setStyleSheet(
+        QStringLiteral("QLineEdit { background: rgb(192,220,192); border: none; }"));
     Edit1->setText(content.texts.value(QStringLiteral("RestingText")));
     Edit1->installEventFilter(this);
 
@@ -345,8 +347,9 @@ void TForm1::buildStudyPage(QWidget* page) {
     connect(Panel2, &ClickLabel::clicked, this, &TForm1::Panel2Click);
 
     ScrollBox1->setWidget(studyContent);
-    ScrollBox1->viewport()->setAutoFillBackground(false);
-    ScrollBox1->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The area takes the window's colour around and below its content.
+    ScrollBox1->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: rgb(192,220,192); }"));
 }
 
 void TForm1::buildReadingPages() {
@@ -378,7 +381,8 @@ void TForm1::buildReadingPages() {
         memo->setPalette(p);
         if (i == 0) {
             // The review text alone turns to the highlight-text colour while focused.
-            memo->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { background: palette(highlighted-text); }"));
+            memo->setStyleSheet(
+                QStringLiteral("QPlainTextEdit:focus { background: palette(highlighted-text); }"));
         }
         new Anchor(memo, d.place, true);
         memo->hide();
@@ -445,28 +449,66 @@ void TForm1::FormShow() {
     });
 }
 
-void TForm1::Label2Click() { m_browser->toFirst(); }
-void TForm1::Label3MouseDown() { m_browser->previousFive(); }
-void TForm1::Label4Click() { m_browser->toLast(); }
-void TForm1::Label5Click() { m_browser->nextFive(); }
-void TForm1::ListBox3Click() { m_browser->lessonJump(); }
-void TForm1::LineButtonMouseDown(int) { m_browser->lineMouseDown(); }
-void TForm1::LineButtonClick(int k) { m_browser->selectLine(k); }
-void TForm1::CharacterMouseDown(int n) { m_study->select(n); }
-void TForm1::CharacterMouseMove(int n) { m_study->hover(n); }
-void TForm1::TraditionalClick(int n) { m_study->traditionalClick(n); }
-void TForm1::Timer2Timer() { m_study->readingTick(); }
-void TForm1::Image1MouseDown(const QPoint& at) { Panel1->strokeStart(state.penDown, at); }
-void TForm1::Image1MouseMove(const QPoint& at) { Panel1->strokeTo(state.penDown, at); }
-void TForm1::Image1MouseUp() { Panel1->strokeEnd(state.penDown); }
-void TForm1::Panel1Click() { Panel1->clear(); }
-void TForm1::Panel2Click() { m_browser->takeEntry(); }
+void TForm1::Label2Click() {
+    m_browser->toFirst();
+}
+void TForm1::Label3MouseDown() {
+    m_browser->previousFive();
+}
+void TForm1::Label4Click() {
+    m_browser->toLast();
+}
+void TForm1::Label5Click() {
+    m_browser->nextFive();
+}
+void TForm1::ListBox3Click() {
+    m_browser->lessonJump();
+}
+void TForm1::LineButtonMouseDown(int) {
+    m_browser->lineMouseDown();
+}
+void TForm1::LineButtonClick(int k) {
+    m_browser->selectLine(k);
+}
+void TForm1::CharacterMouseDown(int n) {
+    m_study->select(n);
+}
+void TForm1::CharacterMouseMove(int n) {
+    m_study->hover(n);
+}
+void TForm1::TraditionalClick(int n) {
+    m_study->traditionalClick(n);
+}
+void TForm1::Timer2Timer() {
+    m_study->readingTick();
+}
+void TForm1::Image1MouseDown(const QPoint& at) {
+    Panel1->strokeStart(state.penDown, at);
+}
+void TForm1::Image1MouseMove(const QPoint& at) {
+    Panel1->strokeTo(state.penDown, at);
+}
+void TForm1::Image1MouseUp() {
+    Panel1->strokeEnd(state.penDown);
+}
+void TForm1::Panel1Click() {
+    Panel1->clear();
+}
+void TForm1::Panel2Click() {
+    m_browser->takeEntry();
+}
 
 void TForm1::Edit1KeyPress(QChar key) {
     if (key.unicode() == 13)
         m_browser->takeEntry();
 }
 
-void TForm1::Edit1Exit() { m_browser->entryExit(); }
-void TForm1::TabSheetShow(int page) { m_reading->pageShown(page); }
-void TForm1::ListBox4Click() { m_reading->reviewJump(); }
+void TForm1::Edit1Exit() {
+    m_browser->entryExit();
+}
+void TForm1::TabSheetShow(int page) {
+    m_reading->pageShown(page);
+}
+void TForm1::ListBox4Click() {
+    m_reading->reviewJump();
+}

@@ -100,9 +100,9 @@ public:
     void RzShapeButton11MouseDown() { LineButtonMouseDown(3); }
     void RzShapeButton12MouseDown() { LineButtonMouseDown(4); }
     void RzShapeButton13MouseDown() { LineButtonMouseDown(5); }
-    void CharacterMouseDown(int n);    // RzShapeButton1MouseDown to RzShapeButton8MouseDown
-    void CharacterMouseMove(int n);    // RzShapeButton1MouseMove to RzShapeButton8MouseMove
-    void TraditionalClick(int n);      // RzShapeButton22Click to RzShapeButton29Click
+    void CharacterMouseDown(int n); // RzShapeButton1MouseDown to RzShapeButton8MouseDown
+    void CharacterMouseMove(int n); // RzShapeButton1MouseMove to RzShapeButton8MouseMove
+    void TraditionalClick(int n);   // RzShapeButton22Click to RzShapeButton29Click
     void Timer2Timer();
     void Image1MouseDown(const QPoint& at);
     void Image1MouseMove(const QPoint& at);

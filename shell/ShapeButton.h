@@ -20,8 +20,8 @@ public:
     bool isDown() const { return m_down; }
 
 signals:
-    void clicked();                          // primary button pressed and released over it
-    void mouseDown(Qt::MouseButton button);  // any button, each press
+    void clicked();                         // primary button pressed and released over it
+    void mouseDown(Qt::MouseButton button); // any button, each press
     void mouseMoved();
 
 protected:

@@ -18,9 +18,9 @@ namespace {
 
 // How the eight positions differ beyond the second readings.
 struct PositionRule {
-    bool selectStopsFirst;      // select stops a running clip before anything is known
-    bool tradStopsBeforePlay;   // traditional click stops the clip right before playing
-    bool tradFillsWordNote;     // traditional click fills the word note
+    bool selectStopsFirst;    // select stops a running clip before anything is known
+    bool tradStopsBeforePlay; // traditional click stops the clip right before playing
+    bool tradFillsWordNote;   // traditional click fills the word note
 };
 
 constexpr PositionRule kPositions[8] = {

@@ -27,11 +27,9 @@ QString ClipProbe::check(const QString& path, QList<Picture>* pictures) {
         error = errorText(rc);
     else if (ctx->nb_streams == 0)
         error = QStringLiteral("The clip holds no sound and no picture");
-    const int video = error.isEmpty()
-                          ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                          : -1;
-    if (pictures && video >= 0 &&
-        ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_MJPEG) {
+    const int video =
+        error.isEmpty() ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (pictures && video >= 0 && ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_MJPEG) {
         const AVRational tb = ctx->streams[video]->time_base;
         AVPacket* pkt = av_packet_alloc();
         while (av_read_frame(ctx, pkt) >= 0) {

@@ -180,7 +180,8 @@ void TestBrowser::toLast() {
 void TestBrowser::toLastRefusedWriteKeepsOldLines() {
     FormFixture f;
     makeIni(f);
-    f.form->settingsFile().setWriterForTesting([](const QString&, const QByteArray&) { return false; });
+    f.form->settingsFile().setWriterForTesting(
+        [](const QString&, const QByteArray&) { return false; });
     setStart(f, 100);
     const QStringList before = f.lineCaptions();
     QTest::mouseClick(f.form->Label4, Qt::LeftButton);
@@ -283,7 +284,8 @@ void TestBrowser::lineSelection() {
 void TestBrowser::fillFromLine_data() {
     QTest::addColumn<int>("index");
     const int five = firstLineWhere([](const QString& l) { return l.size() == 5; });
-    const int alt = firstLineWhere([](const QString& l) { return l.size() == 8 && l.contains('('); });
+    const int alt =
+        firstLineWhere([](const QString& l) { return l.size() == 8 && l.contains('('); });
     const int eight = 60;
     QTest::newRow("five characters") << five;
     QTest::newRow("alternates") << alt;
@@ -356,13 +358,23 @@ void TestBrowser::takeEntry_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("pad");
-    QTest::newRow("three") << "天地人" << "天地人" << "人";
-    QTest::newRow("eight") << "一二三四五六七八" << "一二三四五六七八" << "八";
-    QTest::newRow("twelve") << "一二三四五六七八九十百千" << "五六七八九十百千" << "千";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("latin and spaces") << " ab 1" << " ab 1" << "1";
-    QTest::newRow("non-BMP") << QString::fromUtf8("一二三四五六七八𠀀") << QString::fromUtf8("二三四五六七八𠀀")
-                             << QString::fromUtf8("𠀀");
+    QTest::newRow("three") << "天地人"
+                           << "天地人"
+                           << "人";
+    QTest::newRow("eight") << "一二三四五六七八"
+                           << "一二三四五六七八"
+                           << "八";
+    QTest::newRow("twelve") << "一二三四五六七八九十百千"
+                            << "五六七八九十百千"
+                            << "千";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("latin and spaces") << " ab 1"
+                                      << " ab 1"
+                                      << "1";
+    QTest::newRow("non-BMP") << QString::fromUtf8("一二三四五六七八𠀀")
+                             << QString::fromUtf8("二三四五六七八𠀀") << QString::fromUtf8("𠀀");
 }
 
 void TestBrowser::takeEntry() {

@@ -126,7 +126,8 @@ void TestClips::strokeCountsMatchUnihan() {
         const QPolygonF& m = d.medians().at(i);
         QVERIFY(m.size() >= 2);
         const QPointF mid = (m.at(m.size() / 2) + m.at((m.size() - 1) / 2)) / 2;
-        QVERIFY2(d.strokes().at(i).contains(mid), qPrintable(QStringLiteral("stroke %1").arg(i + 1)));
+        QVERIFY2(d.strokes().at(i).contains(mid),
+                 qPrintable(QStringLiteral("stroke %1").arg(i + 1)));
         QVERIFY(square.contains(d.strokes().at(i).boundingRect()));
     }
 }
@@ -135,14 +136,14 @@ void TestClips::parsePath_data() {
     QTest::addColumn<QString>("svg");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QRectF>("bounds"); // in our coordinates, y down from 900
-    QTest::newRow("absolute lines") << u"M 0 900 L 100 900 L 100 800 Z"_qs << true
-                                    << QRectF(0, 0, 100, 100);
-    QTest::newRow("pairs after M are lines") << u"M0,900 100,900 100,700z"_qs << true
-                                             << QRectF(0, 0, 100, 200);
+    QTest::newRow("absolute lines")
+        << u"M 0 900 L 100 900 L 100 800 Z"_qs << true << QRectF(0, 0, 100, 100);
+    QTest::newRow("pairs after M are lines")
+        << u"M0,900 100,900 100,700z"_qs << true << QRectF(0, 0, 100, 200);
     QTest::newRow("relative") << u"m 10 890 l 50 0 v -40 h -50 z"_qs << true
                               << QRectF(10, 10, 50, 40);
-    QTest::newRow("signs and exponents run together") << u"M10-10L1e2-10L10-20Z"_qs << true
-                                                      << QRectF(10, 910, 90, 10);
+    QTest::newRow("signs and exponents run together")
+        << u"M10-10L1e2-10L10-20Z"_qs << true << QRectF(10, 910, 90, 10);
     QTest::newRow("curve ends") << u"M 0 900 Q 50 1000 100 900 C 100 800 0 800 0 900"_qs << true
                                 << QRectF(0, -50, 100, 125);
     QTest::newRow("empty") << QString() << false << QRectF();
@@ -172,12 +173,14 @@ void TestClips::badStrokeJson_data() {
     QTest::newRow("not json") << QByteArray("{strokes:");
     QTest::newRow("an array") << QByteArray("[]");
     QTest::newRow("no strokes") << QByteArray(R"({"strokes": [], "medians": []})");
-    QTest::newRow("more strokes than medians")
-        << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z", "M 0 0 L 5 5 Z"], "medians": [[[0, 0], [9, 9]]]})");
+    QTest::newRow("more strokes than medians") << QByteArray(
+        R"({"strokes": ["M 0 0 L 9 9 Z", "M 0 0 L 5 5 Z"], "medians": [[[0, 0], [9, 9]]]})");
     QTest::newRow("median point of one number")
         << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z"], "medians": [[[0, 0], [9]]]})");
-    QTest::newRow("empty median") << QByteArray(R"({"strokes": ["M 0 0 L 9 9 Z"], "medians": [[]]})");
-    QTest::newRow("bad outline") << QByteArray(R"({"strokes": ["M 0 0 K 9 9"], "medians": [[[0, 0]]]})");
+    QTest::newRow("empty median") << QByteArray(
+        R"({"strokes": ["M 0 0 L 9 9 Z"], "medians": [[]]})");
+    QTest::newRow("bad outline") << QByteArray(
+        R"({"strokes": ["M 0 0 K 9 9"], "medians": [[[0, 0]]]})");
 }
 
 void TestClips::badStrokeJson() {
@@ -256,7 +259,8 @@ void TestClips::clipPlaysInMediaPlayer() {
         job.character = u"永"_qs;
         ClipMaker::Made made;
         if (kind == u"character") {
-            made = ClipMaker::characterClip(job, StrokeData::load(kStrokes, job.character), tone(400));
+            made =
+                ClipMaker::characterClip(job, StrokeData::load(kStrokes, job.character), tone(400));
         } else {
             job.kind = ClipJob::Kind::Line;
             job.lineCharacters = QStringList{u"永"_qs, u"远"_qs, u"向"_qs, u"前"_qs,
@@ -293,7 +297,8 @@ void TestClips::clipPlaysInMediaPlayer() {
     QVERIFY(player.hasVideo());
     QVERIFY(player.hasAudio());
     QVERIFY(frames >= 2);
-    QVERIFY2(qAbs(player.duration() - expectMs) <= 100, qPrintable(QString::number(player.duration())));
+    QVERIFY2(qAbs(player.duration() - expectMs) <= 100,
+             qPrintable(QString::number(player.duration())));
 }
 
 void TestClips::strokeRevealFollowsTheMedian() {

@@ -51,14 +51,21 @@ void TestContent::fixedLines_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("simplified");
     QTest::addColumn<QString>("traditional");
-    QTest::newRow("prelude") << 8 << "引子" << "引子";
-    QTest::newRow("first lesson") << 9 << "第一课" << "第一課";
-    QTest::newRow("main text") << 49 << "正文" << "正文";
-    QTest::newRow("seventh lesson") << 50 << "第七课" << "第七課";
+    QTest::newRow("prelude") << 8 << "引子"
+                             << "引子";
+    QTest::newRow("first lesson") << 9 << "第一课"
+                                  << "第一課";
+    QTest::newRow("main text") << 49 << "正文"
+                               << "正文";
+    QTest::newRow("seventh lesson") << 50 << "第七课"
+                                    << "第七課";
     for (int i : {71, 128, 194, 281, 307, 398})
-        QTest::newRow(qPrintable(QString("review %1").arg(i))) << i << "复习" << "復習";
-    QTest::newRow("last lesson") << 444 << "第八十四课" << "第八十四課";
-    QTest::newRow("general review") << 448 << "总复习" << "總復習";
+        QTest::newRow(qPrintable(QString("review %1").arg(i))) << i << "复习"
+                                                               << "復習";
+    QTest::newRow("last lesson") << 444 << "第八十四课"
+                                 << "第八十四課";
+    QTest::newRow("general review") << 448 << "总复习"
+                                    << "總復習";
 }
 
 void TestContent::fixedLines() {

@@ -1,4 +1,5 @@
 // Logic without widgets: tables, text helpers, run state, stores, clip names.
+#include "Fakes.h"
 #include "content/KeyValueTable.h"
 #include "content/Text.h"
 #include "content/TextList.h"
@@ -8,7 +9,6 @@
 #include "shell/RunState.h"
 #include "shell/SettingsFile.h"
 #include "study/ClipPath.h"
-#include "Fakes.h"
 
 #include <QDir>
 #include <QSettings>
@@ -40,13 +40,20 @@ private slots:
 void TestCore::keyValueLookup_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("first row wins") << "个" << "ｇè";
-    QTest::newRow("case ignored") << "A" << "first";
-    QTest::newRow("two-character key not found by one character") << "饿" << "";
-    QTest::newRow("two-character key itself") << "饿，" << "è";
-    QTest::newRow("row without =") << "无等号" << "";
-    QTest::newRow("empty key") << "" << "";
-    QTest::newRow("value with =") << "式" << "a=b";
+    QTest::newRow("first row wins") << "个"
+                                    << "ｇè";
+    QTest::newRow("case ignored") << "A"
+                                  << "first";
+    QTest::newRow("two-character key not found by one character") << "饿"
+                                                                  << "";
+    QTest::newRow("two-character key itself") << "饿，"
+                                              << "è";
+    QTest::newRow("row without =") << "无等号"
+                                   << "";
+    QTest::newRow("empty key") << ""
+                               << "";
+    QTest::newRow("value with =") << "式"
+                                  << "a=b";
 }
 
 void TestCore::keyValueLookup() {
@@ -77,17 +84,23 @@ void TestCore::trimmedKeepsIdeographicSpace() {
 void TestCore::lastCharacters_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("short") << "天地人" << "天地人";
-    QTest::newRow("eight") << "一二三四五六七八" << "一二三四五六七八";
-    QTest::newRow("twelve") << "一二三四五六七八九十百千" << "五六七八九十百千";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces count") << " 一二三四五六 " << " 一二三四五六 ";
-    QTest::newRow("leading space cut") << "  一二三四五六七 " << "一二三四五六七 ";
+    QTest::newRow("short") << "天地人"
+                           << "天地人";
+    QTest::newRow("eight") << "一二三四五六七八"
+                           << "一二三四五六七八";
+    QTest::newRow("twelve") << "一二三四五六七八九十百千"
+                            << "五六七八九十百千";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("spaces count") << " 一二三四五六 "
+                                  << " 一二三四五六 ";
+    QTest::newRow("leading space cut") << "  一二三四五六七 "
+                                       << "一二三四五六七 ";
     // 𠀀 lies outside the Basic Multilingual Plane: a whole character is kept.
-    QTest::newRow("non-BMP at the cut") << QString::fromUtf8("𠀀一二三四五六七八")
-                                        << "一二三四五六七八";
-    QTest::newRow("non-BMP kept whole") << QString::fromUtf8("一二三四五六七𠀀八")
-                                        << QString::fromUtf8("二三四五六七𠀀八");
+    QTest::newRow("non-BMP at the cut")
+        << QString::fromUtf8("𠀀一二三四五六七八") << "一二三四五六七八";
+    QTest::newRow("non-BMP kept whole")
+        << QString::fromUtf8("一二三四五六七𠀀八") << QString::fromUtf8("二三四五六七𠀀八");
 }
 
 void TestCore::lastCharacters() {
@@ -127,8 +140,10 @@ void TestCore::iniText_data() {
         << QByteArray("[SysSet]\r\nListBoxIndex=3\r\nOther=x\r\n")
         << QByteArray("[SysSet]\r\nListBoxIndex=42\r\nOther=x\r\n");
     QTest::newRow("other sections and comments kept")
-        << QByteArray("; made by hand\n[A]\nListBoxIndex=1\n\n[sysset]\nkey=v\nlistboxindex = 7\n[B]\nz=1")
-        << QByteArray("; made by hand\n[A]\nListBoxIndex=1\n\n[sysset]\nkey=v\nListBoxIndex=42\n[B]\nz=1");
+        << QByteArray(
+               "; made by hand\n[A]\nListBoxIndex=1\n\n[sysset]\nkey=v\nlistboxindex = 7\n[B]\nz=1")
+        << QByteArray(
+               "; made by hand\n[A]\nListBoxIndex=1\n\n[sysset]\nkey=v\nListBoxIndex=42\n[B]\nz=1");
     QTest::newRow("missing key added at the section's end")
         << QByteArray("[SysSet]\nkey=v\n\n[B]\nz=1\n")
         << QByteArray("[SysSet]\nkey=v\nListBoxIndex=42\n\n[B]\nz=1\n");
@@ -264,8 +279,8 @@ void TestCore::clipFileName_data() {
     QTest::newRow("slash") << "一/三" << 2 << "";
     QTest::newRow("backslash") << "一\\三" << 2 << "";
     QTest::newRow("control") << QString("一\x07三") << 2 << "";
-    QTest::newRow("ideographic space names a file") << QString::fromUtf16(u"一\u3000三") << 2
-                                                    << QString::fromUtf16(u"\u3000.avi");
+    QTest::newRow("ideographic space names a file")
+        << QString::fromUtf16(u"一\u3000三") << 2 << QString::fromUtf16(u"\u3000.avi");
 }
 
 void TestCore::clipFileName() {

@@ -24,7 +24,8 @@ void TestPlayer::playsGoodClipAndReportsBrokenOnce() {
     QVERIFY(writeTestClip(good, 800));
     QFile f(broken);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("RIFF\x10\x00\x00\x00" "AVI junk that is no clip");
+    f.write("RIFF\x10\x00\x00\x00"
+            "AVI junk that is no clip");
     f.close();
 
     RecordingReporter reporter;

@@ -137,18 +137,22 @@ void TestStudy::select_data() {
     QTest::addColumn<bool>("note");
     QTest::newRow("plain") << "天地人和" << 2 << QStringList{"地.avi"}
                            << QStringList{"stop", "play 地.avi"} << true;
-    QTest::newRow("missing clip") << "天地人和" << 2 << QStringList{} << QStringList{"stop"} << true;
+    QTest::newRow("missing clip") << "天地人和" << 2 << QStringList{} << QStringList{"stop"}
+                                  << true;
     QTest::newRow("假 before 期") << "快乐的暑假期间" << 5 << QStringList{"假2.avi", "假.avi"}
                                   << QStringList{"stop", "play 假2.avi"} << true;
     QTest::newRow("斗 at 2") << "北斗七星" << 2 << QStringList{"斗.avi", "斗2.avi"}
                              << QStringList{"stop", "play 斗.avi"} << true;
     QTest::newRow("弹 after 反") << "一二三四五六反弹" << 8 << QStringList{"弹2.avi"}
                                  << QStringList{"stop", "play 弹2.avi"} << true;
-    QTest::newRow("position 3 stops late") << "万里长城" << 3 << QStringList{"长2.avi"}
-                                           << QStringList{"stop", "play 长2.avi"} << true;
-    QTest::newRow("blank at 2 stops") << "天 人" << 2 << QStringList{} << QStringList{"stop"} << false;
-    QTest::newRow("blank at 3 does not stop") << "天地" << 3 << QStringList{} << QStringList{} << false;
-    QTest::newRow("dot names no file") << "天.人" << 2 << QStringList{} << QStringList{"stop"} << true;
+    QTest::newRow("position 3 stops late")
+        << "万里长城" << 3 << QStringList{"长2.avi"} << QStringList{"stop", "play 长2.avi"} << true;
+    QTest::newRow("blank at 2 stops")
+        << "天 人" << 2 << QStringList{} << QStringList{"stop"} << false;
+    QTest::newRow("blank at 3 does not stop")
+        << "天地" << 3 << QStringList{} << QStringList{} << false;
+    QTest::newRow("dot names no file")
+        << "天.人" << 2 << QStringList{} << QStringList{"stop"} << true;
 }
 
 void TestStudy::select() {
@@ -196,13 +200,14 @@ void TestStudy::traditionalClick_data() {
     QTest::addColumn<QStringList>("clips");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("note");
-    QTest::newRow("为 at 1 fills the note") << 1 << "为人民" << QStringList{"为2.avi"}
-                                            << QStringList{"play 为2.avi"} << true;
-    QTest::newRow("position 2 missing clip") << 2 << "天马" << QStringList{} << QStringList{} << false;
-    QTest::newRow("position 3 missing clip stops") << 3 << "天地长" << QStringList{}
-                                                   << QStringList{"stop"} << false;
-    QTest::newRow("position 3 plays") << 3 << "天地长" << QStringList{"长2.avi"}
-                                      << QStringList{"stop", "play 长2.avi"} << false;
+    QTest::newRow("为 at 1 fills the note")
+        << 1 << "为人民" << QStringList{"为2.avi"} << QStringList{"play 为2.avi"} << true;
+    QTest::newRow("position 2 missing clip")
+        << 2 << "天马" << QStringList{} << QStringList{} << false;
+    QTest::newRow("position 3 missing clip stops")
+        << 3 << "天地长" << QStringList{} << QStringList{"stop"} << false;
+    QTest::newRow("position 3 plays")
+        << 3 << "天地长" << QStringList{"长2.avi"} << QStringList{"stop", "play 长2.avi"} << false;
 }
 
 void TestStudy::traditionalClick() {

@@ -46,8 +46,9 @@ private slots:
 void TestWindow::pages() {
     FormFixture f;
     QTabWidget* tabs = f.form->PageControl1;
-    const QStringList captions = {"识字写字", "随字识词", "注释",     "佳句出处", "回文诗", "绕口令",
-                                  "趣味汉字", "本书字表", "历史故事", "成语故事", "售书培训"};
+    const QStringList captions = {"识字写字", "随字识词", "注释",     "佳句出处",
+                                  "回文诗",   "绕口令",   "趣味汉字", "本书字表",
+                                  "历史故事", "成语故事", "售书培训"};
     QCOMPARE(tabs->count(), 11);
     for (int i = 0; i < 11; ++i) {
         QCOMPARE(tabs->tabText(i), captions[i]);
@@ -74,7 +75,9 @@ void TestWindow::layout_data() {
     const QString kai = "楷体_GB2312", song = "宋体";
     const QColor blue(0, 0, 255), green(0, 128, 0), red(255, 0, 0), navy(0, 0, 128);
     auto row = [&](const char* n, QRect r, QString fam, int px, bool b, QColor c, QString cap,
-                   bool vis = true) { QTest::newRow(n) << QString(n) << r << fam << px << b << c << cap << vis; };
+                   bool vis = true) {
+        QTest::newRow(n) << QString(n) << r << fam << px << b << c << cap << vis;
+    };
     row("Image2", {136, 0, 801, 621}, {}, 0, false, {}, {});
     row("Image3", {339, 90, 515, 70}, {}, 0, false, {}, {});
     row("Label6", {144, 0, 176, 21}, kai, 21, true, red, {});
@@ -98,9 +101,12 @@ void TestWindow::layout_data() {
         const QByteArray p = QString("RzShapeButton%1").arg(i + 14).toLatin1();
         const QByteArray c = QString("RzShapeButton%1").arg(i + 1).toLatin1();
         const QByteArray t = QString("RzShapeButton%1").arg(i + 22).toLatin1();
-        QTest::newRow(p) << QString(p) << QRect(xs[i], 71, ws[i], 25) << song << 21 << false << green << QString() << true;
-        QTest::newRow(c) << QString(c) << QRect(xs[i], 96, ws[i], 57) << song << 48 << false << green << QString("?") << true;
-        QTest::newRow(t) << QString(t) << QRect(xs[i], 152, ws[i], 57) << song << 48 << false << green << QString("?") << false;
+        QTest::newRow(p) << QString(p) << QRect(xs[i], 71, ws[i], 25) << song << 21 << false
+                         << green << QString() << true;
+        QTest::newRow(c) << QString(c) << QRect(xs[i], 96, ws[i], 57) << song << 48 << false
+                         << green << QString("?") << true;
+        QTest::newRow(t) << QString(t) << QRect(xs[i], 152, ws[i], 57) << song << 48 << false
+                         << green << QString("?") << false;
     }
     row("Panel1", {346, 212, 393, 369}, {}, 0, false, {}, {});
     row("Image1", {0, 0, 393, 368}, {}, 0, false, {}, {});
@@ -226,7 +232,10 @@ void TestWindow::shapeButtonEvents() {
     int clicks = 0, downs = 0, moves = 0;
     QList<Qt::MouseButton> buttons;
     connect(&b, &ShapeButton::clicked, [&] { ++clicks; });
-    connect(&b, &ShapeButton::mouseDown, [&](Qt::MouseButton m) { ++downs; buttons << m; });
+    connect(&b, &ShapeButton::mouseDown, [&](Qt::MouseButton m) {
+        ++downs;
+        buttons << m;
+    });
     connect(&b, &ShapeButton::mouseMoved, [&] { ++moves; });
     b.show();
     QTest::mouseClick(&b, Qt::LeftButton);

@@ -3,13 +3,13 @@
 // review lesson jump. Prints median and 95th percentile in milliseconds.
 #include "browser/SongBrowser.h"
 #include "content/ContentTables.h"
+#include "pad/WritingPad.h"
 #include "reading/ReadingPages.h"
 #include "shell/AppPaths.h"
 #include "shell/Fonts.h"
 #include "shell/MainWindow.h"
 #include "shell/Reporter.h"
 #include "shell/ShapeButton.h"
-#include "pad/WritingPad.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipProbe.h"
 #include "tools/clips/TestClip.h"
@@ -75,11 +75,15 @@ int main(int argc, char* argv[]) {
     form.state.windowStart = 100;
     form.browser().fillLineWindow();
 
-    QList<double> lineSel, select, tick;
+    QList<double> lineSel, lineSave, select, tick;
     for (int i = 0; i < 40; ++i) {
         form.state.windowStart = 102;
         form.browser().fillLineWindow();
         lineSel << timeOnce([&] { form.RzShapeButton10Click(); });
+        QCoreApplication::processEvents();
+        form.state.windowStart = 100;
+        form.browser().fillLineWindow();
+        lineSave << timeOnce([&] { form.RzShapeButton13Click(); }); // moves and saves
         QCoreApplication::processEvents();
         select << timeOnce([&] { form.CharacterMouseDown(1 + i % 8); });
         QCoreApplication::processEvents();
@@ -99,6 +103,7 @@ int main(int argc, char* argv[]) {
     report("  of which: clip check", probe);
     report("  of which: word note", note);
     report("line selection (button 2)", lineSel);
+    report("line selection with save (button 5)", lineSave);
     report("character selection", select);
     report("reading tick", tick);
 

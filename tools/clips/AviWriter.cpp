@@ -61,8 +61,9 @@ int AviClip::durationMs() const {
     const int bytesPerSample = bitsPerSample / 8;
     const qint64 videoMs =
         framesPerSecond > 0 ? qint64(jpegFrames.size()) * 1000 / framesPerSecond : 0;
-    const qint64 audioMs =
-        sampleRate > 0 && bytesPerSample > 0 ? qint64(pcm.size() / bytesPerSample) * 1000 / sampleRate : 0;
+    const qint64 audioMs = sampleRate > 0 && bytesPerSample > 0
+                               ? qint64(pcm.size() / bytesPerSample) * 1000 / sampleRate
+                               : 0;
     return int(qMax(videoMs, audioMs));
 }
 
@@ -100,17 +101,17 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
     const qsizetype vstrh = o.open("strh");
     o.fourcc("vids");
     o.fourcc("MJPG");
-    o.u32(0);                 // flags
-    o.u16(0);                 // priority
-    o.u16(0);                 // language
-    o.u32(0);                 // initial frames
-    o.u32(1);                 // scale
-    o.u32(quint32(fps));      // rate
-    o.u32(0);                 // start
-    o.u32(quint32(frames));   // length
-    o.u32(largestFrame);      // suggested buffer size
-    o.u32(0xFFFFFFFF);        // quality
-    o.u32(0);                 // sample size
+    o.u32(0);               // flags
+    o.u16(0);               // priority
+    o.u16(0);               // language
+    o.u32(0);               // initial frames
+    o.u32(1);               // scale
+    o.u32(quint32(fps));    // rate
+    o.u32(0);               // start
+    o.u32(quint32(frames)); // length
+    o.u32(largestFrame);    // suggested buffer size
+    o.u32(0xFFFFFFFF);      // quality
+    o.u32(0);               // sample size
     o.u16(0);
     o.u16(0);
     o.u16(quint16(clip.width));
@@ -173,7 +174,8 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
             return;
         const qsizetype at = o.open("01wb");
         o.data.append(clip.pcm.constData() + sampleAt * blockAlign, (upTo - sampleAt) * blockAlign);
-        index.append({"01wb", quint32(at - 4 - moviStart), quint32((upTo - sampleAt) * blockAlign), kKeyFrame});
+        index.append({"01wb", quint32(at - 4 - moviStart), quint32((upTo - sampleAt) * blockAlign),
+                      kKeyFrame});
         o.close(at);
         sampleAt = upTo;
     };
@@ -184,7 +186,8 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
         const QByteArray& f = clip.jpegFrames.at(i);
         const qsizetype at = o.open("00dc");
         o.data.append(f);
-        index.append({"00dc", quint32(at - 4 - moviStart), quint32(f.size()), f.isEmpty() ? 0u : kKeyFrame});
+        index.append(
+            {"00dc", quint32(at - 4 - moviStart), quint32(f.size()), f.isEmpty() ? 0u : kKeyFrame});
         o.close(at);
     }
     audioChunk(samples);
@@ -205,8 +208,8 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
 bool AviWriter::writeFile(const QString& path, const QByteArray& data, QString* error) {
     static std::atomic<int> counter{0};
     const QFileInfo info(path);
-    const QString temp = info.absolutePath() + u'/' + QLatin1String(kTempPrefix) + info.fileName()
-                         + QStringLiteral(".%1-%2.tmp").arg(::getpid()).arg(counter++);
+    const QString temp = info.absolutePath() + u'/' + QLatin1String(kTempPrefix) + info.fileName() +
+                         QStringLiteral(".%1-%2.tmp").arg(::getpid()).arg(counter++);
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.flush()) {
         if (error)
@@ -217,7 +220,8 @@ bool AviWriter::writeFile(const QString& path, const QByteArray& data, QString* 
     }
     f.close();
     // rename() replaces an existing clip in one step, unlike QFile::rename.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) !=
+        0) {
         if (error)
             *error = QStringLiteral("cannot rename to %1").arg(path);
         QFile::remove(temp);

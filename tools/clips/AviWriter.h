@@ -12,8 +12,8 @@ struct AviClip {
     int framesPerSecond = 10;
     QList<QByteArray> jpegFrames; // one JPEG image per frame; empty repeats the one before
     int sampleRate = 11025;
-    int bitsPerSample = 16;       // 8 (unsigned) or 16 (signed, little-endian)
-    QByteArray pcm;               // mono samples in that format
+    int bitsPerSample = 16; // 8 (unsigned) or 16 (signed, little-endian)
+    QByteArray pcm;         // mono samples in that format
 
     int durationMs() const;
 };

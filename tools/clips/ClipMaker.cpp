@@ -76,7 +76,8 @@ ClipMaker::Made encode(const std::function<QImage(int)>& frameAt, int fps, int d
         const int count = (durationMs * clip.framesPerSecond + 999) / 1000;
         QImage previous;
         for (int i = 0; i < count; ++i) {
-            const QImage& img = pictures.at(qMin<qsizetype>(pictures.size() - 1, qsizetype(i) * fps / clip.framesPerSecond));
+            const QImage& img = pictures.at(
+                qMin<qsizetype>(pictures.size() - 1, qsizetype(i) * fps / clip.framesPerSecond));
             // A picture like the one before costs nothing: an empty frame repeats
             // it. The last frame is always whole, so the picture lasts to the end.
             if (i > 0 && i < count - 1 && img == previous) {
@@ -128,13 +129,19 @@ void writeManifest(const QString& path, const QHash<QString, QByteArray>& entrie
 QString MakeReport::summary() const {
     QStringList out;
     out << QStringLiteral("%1 clips: %2 made, %3 already current, %4 old ones removed")
-               .arg(planned).arg(made).arg(skipped).arg(removed);
+               .arg(planned)
+               .arg(made)
+               .arg(skipped)
+               .arg(removed);
     if (!largestName.isEmpty())
         out << QStringLiteral("largest clip made: %1, %2 bytes").arg(largestName).arg(largestBytes);
     auto list = [&out](const QString& title, const QStringList& items) {
         if (items.isEmpty())
             return;
-        out << QStringLiteral("%1 (%2): %3").arg(title).arg(items.size()).arg(items.join(QStringLiteral(", ")));
+        out << QStringLiteral("%1 (%2): %3")
+                   .arg(title)
+                   .arg(items.size())
+                   .arg(items.join(QStringLiteral(", ")));
     };
     list(QStringLiteral("no stroke data, drawn from the font"), noStrokes);
     list(QStringLiteral("reading not spoken, silent"), silent);
@@ -149,8 +156,8 @@ ClipMaker::Made ClipMaker::characterClip(const ClipJob& job, const StrokeData& s
     const bool still = strokes.isEmpty();
     const int writing = still ? 0 : painter->timing().lastMs() + kHoldMs;
     const int duration = qMax(qMax(writing, msOf(speech) + kTailMs), kMinClipMs);
-    Made made = encode([painter](int ms) { return painter->frame(ms); }, still ? kStillFps : kCharacterFps,
-                       duration, speech);
+    Made made = encode([painter](int ms) { return painter->frame(ms); },
+                       still ? kStillFps : kCharacterFps, duration, speech);
     made.fromFont = still;
     return made;
 }
@@ -203,8 +210,8 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
         return report;
     }
     // Left-overs of a run that was stopped half-way.
-    for (const QString& name : out.entryList({QLatin1String(AviWriter::kTempPrefix) + u'*'},
-                                             QDir::Files | QDir::Hidden))
+    for (const QString& name :
+         out.entryList({QLatin1String(AviWriter::kTempPrefix) + u'*'}, QDir::Files | QDir::Hidden))
         out.remove(name);
 
     const QString manifestPath = out.filePath(QLatin1String(kManifest));
@@ -282,12 +289,14 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
             QString error;
             const bool written = AviWriter::writeFile(path, made.bytes, &error);
             QMutexLocker hold(&lock);
-            const QString label = job.fileName + u' ' + (job.kind == ClipJob::Kind::Line
-                                                             ? job.lineReadings.join(u' ').simplified()
-                                                             : job.reading);
+            const QString label =
+                job.fileName + u' ' +
+                (job.kind == ClipJob::Kind::Line ? job.lineReadings.join(u' ').simplified()
+                                                 : job.reading);
             if (made.fromFont)
                 report.noStrokes << (strokeError.isEmpty() ? job.fileName
-                                                           : job.fileName + QStringLiteral(" (") + strokeError + u')');
+                                                           : job.fileName + QStringLiteral(" (") +
+                                                                 strokeError + u')');
             if (silent)
                 report.silent << label;
             if (written) {
@@ -298,7 +307,9 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
                     report.largestName = job.fileName;
                 }
                 if (made.bytes.size() > kMaxBytes)
-                    report.failed << QStringLiteral("%1 is %2 bytes").arg(job.fileName).arg(made.bytes.size());
+                    report.failed << QStringLiteral("%1 is %2 bytes")
+                                         .arg(job.fileName)
+                                         .arg(made.bytes.size());
             } else {
                 report.failed << job.fileName + QStringLiteral(": ") + error;
             }

@@ -9,10 +9,10 @@
 #include <functional>
 
 struct MakeOptions {
-    QString outFolder;     // the clip folder
-    QString strokeFolder;  // one <character>.json per character
-    QString contentFolder; // pinyin.txt, song.txt, song_readings.txt
-    int threads = 0;       // 0: one per core
+    QString outFolder;                                 // the clip folder
+    QString strokeFolder;                              // one <character>.json per character
+    QString contentFolder;                             // pinyin.txt, song.txt, song_readings.txt
+    int threads = 0;                                   // 0: one per core
     std::function<void(int done, int total)> progress; // called under a lock
 };
 

@@ -35,8 +35,12 @@ QStringList captionsOf(const QString& line) {
 } // namespace
 
 QByteArray ClipJob::describe() const {
-    QStringList parts{kind == Kind::Line ? QStringLiteral("line") : QStringLiteral("char"), fileName,
-                      character, reading, lineCharacters.join(u'\x1f'), lineReadings.join(u'\x1f')};
+    QStringList parts{kind == Kind::Line ? QStringLiteral("line") : QStringLiteral("char"),
+                      fileName,
+                      character,
+                      reading,
+                      lineCharacters.join(u'\x1f'),
+                      lineReadings.join(u'\x1f')};
     return parts.join(u'\x1e').toUtf8();
 }
 
@@ -90,7 +94,8 @@ QList<ClipJob> ClipPlan::plan(const QString& contentFolder, QStringList* notes) 
             const QString r = content.lineReading(k, i);
             if (r.isEmpty())
                 continue;
-            note(QStringLiteral("%1 is in the song but not in the pinyin table; read as %2").arg(c, r));
+            note(QStringLiteral("%1 is in the song but not in the pinyin table; read as %2")
+                     .arg(c, r));
             mainReading.insert(c, r);
             order << c;
         }
@@ -145,7 +150,9 @@ QList<ClipJob> ClipPlan::plan(const QString& contentFolder, QStringList* notes) 
             note(QStringLiteral("song line %1 has no readings").arg(k + 1));
         else if (content.lineReadings.at(k).size() != line.size())
             note(QStringLiteral("song line %1 has %2 characters but %3 readings")
-                     .arg(k + 1).arg(line.size()).arg(content.lineReadings.at(k).size()));
+                     .arg(k + 1)
+                     .arg(line.size())
+                     .arg(content.lineReadings.at(k).size()));
         add(job);
     }
     return jobs;

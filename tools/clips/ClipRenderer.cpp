@@ -24,8 +24,8 @@ constexpr int kGapMs = 60;
 constexpr int kMaxWritingMs = 1700;
 
 QRectF gridRect() {
-    return QRectF((ClipRenderer::kWidth - kGridSide) / 2.0, (ClipRenderer::kHeight - kGridSide) / 2.0,
-                  kGridSide, kGridSide);
+    return QRectF((ClipRenderer::kWidth - kGridSide) / 2.0,
+                  (ClipRenderer::kHeight - kGridSide) / 2.0, kGridSide, kGridSide);
 }
 
 double lengthOf(const QPolygonF& p) {
@@ -56,7 +56,8 @@ QPainterPath medianPrefix(const QPolygonF& m, double length) {
     return path;
 }
 
-void drawCharacterFromFont(QPainter& p, const QString& character, const QRectF& box, QColor colour) {
+void drawCharacterFromFont(QPainter& p, const QString& character, const QRectF& box,
+                           QColor colour) {
     QFont font(QString::fromLatin1(ClipRenderer::kFontFamily));
     font.setPixelSize(int(box.height() * 0.86));
     p.setFont(font);
@@ -155,8 +156,8 @@ QImage CharacterPainter::frame(int ms) {
 
     // The stroke being written: the brush along its median so far, cut to
     // the stroke's outline.
-    const double f = double(ms - m_timing.startMs.at(done))
-                     / qMax(1, m_timing.endMs.at(done) - m_timing.startMs.at(done));
+    const double f = double(ms - m_timing.startMs.at(done)) /
+                     qMax(1, m_timing.endMs.at(done) - m_timing.startMs.at(done));
     const QPolygonF& median = m_data.medians().at(done);
     QImage layer(img.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -191,7 +192,9 @@ QImage linePicture(const QStringList& characters, int current) {
         p.setPen(QPen(i == current ? kWriting : kGridFaint, i == current ? 1.5 : 1.0));
         p.setBrush(Qt::NoBrush);
         p.drawRect(inner);
-        const QColor colour = i == current ? kWriting : (current >= 0 && i < current ? kInk : QColor(0x70, 0x70, 0x78));
+        const QColor colour = i == current
+                                  ? kWriting
+                                  : (current >= 0 && i < current ? kInk : QColor(0x70, 0x70, 0x78));
         drawCharacterFromFont(p, characters.at(i), inner, colour);
     }
     return img;

@@ -44,7 +44,7 @@ private:
     StrokeData m_data;
     QString m_character;
     StrokeTiming m_timing;
-    QImage m_base;           // grid with the whole character faint
+    QImage m_base;            // grid with the whole character faint
     QList<QImage> m_finished; // m_finished[i]: the first i strokes written
 };
 

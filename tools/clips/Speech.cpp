@@ -46,8 +46,8 @@ QList<qint16> Speech::say(const QString& text) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         const QByteArray utf8 = text.toUtf8();
-        const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER,
-                                             0, espeakCHARS_UTF8, nullptr, &raw);
+        const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0,
+                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &raw);
         if (rc != EE_OK)
             return {};
     }

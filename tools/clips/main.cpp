@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: make_clips <clip folder> <hanzi-writer-data folder> <content folder>\n");
+        std::fprintf(
+            stderr,
+            "usage: make_clips <clip folder> <hanzi-writer-data folder> <content folder>\n");
         return 2;
     }
     MakeOptions options;

@@ -32,8 +32,7 @@ constexpr double kPi = 3.14159265358979323846;
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : state_(seed ? seed : 1) {}
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 7;
         state_ ^= state_ << 17;
@@ -47,16 +46,14 @@ private:
     std::uint64_t state_;
 };
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
                             float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t),
                             float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QColor withAlpha(QColor c, int alpha)
-{
+QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
 }
@@ -80,24 +77,21 @@ struct Ridge {
     double base;
     std::vector<std::array<double, 3>> waves; // amplitude, frequency, phase
 
-    Ridge(double base_, Rng &rng, int count, double amplitude, double frequency) : base(base_)
-    {
+    Ridge(double base_, Rng& rng, int count, double amplitude, double frequency) : base(base_) {
         for (int i = 0; i < count; ++i) {
             waves.push_back({amplitude * rng.range(0.4, 1.0) / (1 + i * 0.6),
                              frequency * (1 + i * rng.range(0.8, 1.6)), rng.range(0, 2 * kPi)});
         }
     }
-    double at(double x) const
-    {
+    double at(double x) const {
         double y = base;
-        for (const auto &w : waves)
+        for (const auto& w : waves)
             y += w[0] * std::sin(w[1] * x + w[2]);
         return y;
     }
 };
 
-QPainterPath ridgeArea(const Ridge &ridge, double left, double right, double bottom)
-{
+QPainterPath ridgeArea(const Ridge& ridge, double left, double right, double bottom) {
     QPainterPath path;
     path.moveTo(left, bottom);
     for (double x = left; x <= right; x += 4)
@@ -110,9 +104,8 @@ QPainterPath ridgeArea(const Ridge &ridge, double left, double right, double bot
 
 // ---------------------------------------------------------------- wood
 
-void paintWood(QPainter &p, const QPainterPath &shape, const QRectF &box, Rng &rng,
-               const QColor &border, double borderWidth)
-{
+void paintWood(QPainter& p, const QPainterPath& shape, const QRectF& box, Rng& rng,
+               const QColor& border, double borderWidth) {
     QLinearGradient fill(box.topLeft(), box.bottomLeft());
     fill.setColorAt(0.0, QColor(250, 178, 88));
     fill.setColorAt(0.45, QColor(238, 148, 60));
@@ -124,7 +117,8 @@ void paintWood(QPainter &p, const QPainterPath &shape, const QRectF &box, Rng &r
     // Grain: long, gently wavy lines that bend round the knots.
     // The knot sits towards one end, away from the button's text.
     const double along = rng.chance(0.5) ? rng.range(0.12, 0.24) : rng.range(0.76, 0.88);
-    const QPointF knot(box.left() + box.width() * along, box.top() + box.height() * rng.range(0.4, 0.6));
+    const QPointF knot(box.left() + box.width() * along,
+                       box.top() + box.height() * rng.range(0.4, 0.6));
     const double knotR = box.height() * 0.12;
     for (double y = box.top() + 2.5; y < box.bottom(); y += rng.range(2.6, 4.2)) {
         QPainterPath grain;
@@ -170,9 +164,8 @@ void paintWood(QPainter &p, const QPainterPath &shape, const QRectF &box, Rng &r
 
 // ---------------------------------------------------------------- leaves and vines
 
-void paintLeaf(QPainter &p, QPointF base, double angleDeg, double length, double width,
-               const QColor &colour)
-{
+void paintLeaf(QPainter& p, QPointF base, double angleDeg, double length, double width,
+               const QColor& colour) {
     p.save();
     p.translate(base);
     p.rotate(angleDeg);
@@ -191,9 +184,8 @@ void paintLeaf(QPainter &p, QPointF base, double angleDeg, double length, double
     p.restore();
 }
 
-bool blocked(const std::vector<QRectF> &calm, const QPointF &pt, double margin)
-{
-    for (const QRectF &r : calm) {
+bool blocked(const std::vector<QRectF>& calm, const QPointF& pt, double margin) {
+    for (const QRectF& r : calm) {
         if (r.adjusted(-margin, -margin, margin, margin).contains(pt))
             return true;
     }
@@ -202,10 +194,9 @@ bool blocked(const std::vector<QRectF> &calm, const QPointF &pt, double margin)
 
 // A vine running from a to b; leaves sprout on the side given by `normal`
 // (unit vector pointing into the picture).
-void paintVine(QPainter &p, QPointF a, QPointF b, QPointF normal, Rng &rng,
-               const std::vector<QRectF> &calm, double leafScale,
-               const std::vector<QRectF> &smallLeaves = {})
-{
+void paintVine(QPainter& p, QPointF a, QPointF b, QPointF normal, Rng& rng,
+               const std::vector<QRectF>& calm, double leafScale,
+               const std::vector<QRectF>& smallLeaves = {}) {
     const QPointF d = b - a;
     const double length = std::hypot(d.x(), d.y());
     const QPointF along = d / length;
@@ -255,30 +246,30 @@ void paintVine(QPainter &p, QPointF a, QPointF b, QPointF normal, Rng &rng,
         const QPointF tip = at + QPointF(std::cos(rad), std::sin(rad)) * len;
         if (blocked(calm, tip, 2) || blocked(calm, at, 2))
             continue;
-        const QColor base = QColor::fromHsvF(float(rng.range(0.22, 0.30)), float(rng.range(0.55, 0.75)),
-                                             float(rng.range(0.50, 0.72)));
+        const QColor base =
+            QColor::fromHsvF(float(rng.range(0.22, 0.30)), float(rng.range(0.55, 0.75)),
+                             float(rng.range(0.50, 0.72)));
         paintLeaf(p, at, angle, len, len * 0.55, base);
     }
 }
 
 // A cluster of big leaves for the frame's corners.
-void paintLeafCluster(QPainter &p, QPointF centre, double fromDeg, double toDeg, int count,
-                      double size, Rng &rng)
-{
+void paintLeafCluster(QPainter& p, QPointF centre, double fromDeg, double toDeg, int count,
+                      double size, Rng& rng) {
     for (int i = 0; i < count; ++i) {
         const double t = count == 1 ? 0.5 : double(i) / (count - 1);
         const double angle = fromDeg + (toDeg - fromDeg) * t + rng.range(-8, 8);
         const double len = size * rng.range(0.75, 1.1);
-        const QColor base = QColor::fromHsvF(float(rng.range(0.21, 0.30)), float(rng.range(0.55, 0.78)),
-                                             float(rng.range(0.48, 0.70)));
+        const QColor base =
+            QColor::fromHsvF(float(rng.range(0.21, 0.30)), float(rng.range(0.55, 0.78)),
+                             float(rng.range(0.48, 0.70)));
         paintLeaf(p, centre, angle, len, len * 0.55, base);
     }
 }
 
 // ---------------------------------------------------------------- landscape pieces
 
-void paintCloud(QPainter &p, QPointF c, double w, Rng &rng)
-{
+void paintCloud(QPainter& p, QPointF c, double w, Rng& rng) {
     p.setPen(Qt::NoPen);
     const int puffs = 6;
     std::vector<std::array<double, 3>> parts;
@@ -288,11 +279,11 @@ void paintCloud(QPainter &p, QPointF c, double w, Rng &rng)
         parts.push_back({c.x() + t * w * 0.85, c.y() - r * 0.35 + rng.range(-2, 2), r});
     }
     // Soft shadow underneath, then the bright puffs.
-    for (const auto &pt : parts) {
+    for (const auto& pt : parts) {
         p.setBrush(QColor(200, 214, 232, 120));
         p.drawEllipse(QPointF(pt[0], pt[1] + pt[2] * 0.25), pt[2], pt[2] * 0.8);
     }
-    for (const auto &pt : parts) {
+    for (const auto& pt : parts) {
         QRadialGradient g(QPointF(pt[0] - pt[2] * 0.3, pt[1] - pt[2] * 0.4), pt[2] * 1.3);
         g.setColorAt(0, QColor(255, 255, 255, 250));
         g.setColorAt(1, QColor(240, 246, 252, 235));
@@ -300,11 +291,11 @@ void paintCloud(QPainter &p, QPointF c, double w, Rng &rng)
         p.drawEllipse(QPointF(pt[0], pt[1]), pt[2], pt[2] * 0.78);
     }
     p.setBrush(QColor(255, 255, 255, 240));
-    p.drawRoundedRect(QRectF(c.x() - w * 0.45, c.y() - w * 0.06, w * 0.9, w * 0.12), w * 0.06, w * 0.06);
+    p.drawRoundedRect(QRectF(c.x() - w * 0.45, c.y() - w * 0.06, w * 0.9, w * 0.12), w * 0.06,
+                      w * 0.06);
 }
 
-void paintBird(QPainter &p, QPointF c, double span)
-{
+void paintBird(QPainter& p, QPointF c, double span) {
     QPainterPath bird;
     bird.moveTo(c.x() - span, c.y() - span * 0.25);
     bird.quadTo(c.x() - span * 0.45, c.y() - span * 0.55, c.x(), c.y());
@@ -314,8 +305,7 @@ void paintBird(QPainter &p, QPointF c, double span)
     p.drawPath(bird);
 }
 
-void paintRoundTree(QPainter &p, QPointF foot, double height, Rng &rng, double haze = 0)
-{
+void paintRoundTree(QPainter& p, QPointF foot, double height, Rng& rng, double haze = 0) {
     const QColor hazeColour(190, 215, 220);
     const double crownR = height * 0.36;
     const QPointF crown(foot.x(), foot.y() - height + crownR);
@@ -356,12 +346,12 @@ void paintRoundTree(QPainter &p, QPointF foot, double height, Rng &rng, double h
     (void)rng;
 }
 
-void paintPine(QPainter &p, QPointF foot, double height, double haze)
-{
+void paintPine(QPainter& p, QPointF foot, double height, double haze) {
     const QColor hazeColour(190, 215, 220);
     p.setPen(Qt::NoPen);
     p.setBrush(mix(QColor(100, 70, 44), hazeColour, haze));
-    p.drawRect(QRectF(foot.x() - height * 0.04, foot.y() - height * 0.2, height * 0.08, height * 0.2));
+    p.drawRect(
+        QRectF(foot.x() - height * 0.04, foot.y() - height * 0.2, height * 0.08, height * 0.2));
     const QColor dark = mix(QColor(36, 92, 60), hazeColour, haze);
     const QColor light = mix(QColor(78, 140, 84), hazeColour, haze);
     for (int tier = 0; tier < 4; ++tier) {
@@ -381,8 +371,7 @@ void paintPine(QPainter &p, QPointF foot, double height, double haze)
     }
 }
 
-void paintWillow(QPainter &p, QPointF foot, double height, Rng &rng)
-{
+void paintWillow(QPainter& p, QPointF foot, double height, Rng& rng) {
     p.setPen(QPen(QColor(98, 72, 46), height * 0.05, Qt::SolidLine, Qt::RoundCap));
     QPainterPath trunk;
     trunk.moveTo(foot);
@@ -393,19 +382,20 @@ void paintWillow(QPainter &p, QPointF foot, double height, Rng &rng)
     for (int i = 0; i < 26; ++i) {
         const double spread = rng.range(-0.5, 0.5) * height * 0.9;
         const QPointF start = top + QPointF(spread * 0.4, rng.range(-6, 4));
-        const QPointF end = start + QPointF(spread * 0.6 + rng.range(-4, 4), height * rng.range(0.45, 0.75));
+        const QPointF end =
+            start + QPointF(spread * 0.6 + rng.range(-4, 4), height * rng.range(0.45, 0.75));
         QPainterPath strand;
         strand.moveTo(start);
         strand.quadTo(QPointF((start.x() + end.x()) / 2 + spread * 0.5, start.y() - 8), end);
-        const QColor c = QColor::fromHsvF(float(rng.range(0.20, 0.26)), 0.6f, float(rng.range(0.55, 0.75)));
+        const QColor c =
+            QColor::fromHsvF(float(rng.range(0.20, 0.26)), 0.6f, float(rng.range(0.55, 0.75)));
         p.setPen(QPen(c, rng.range(1.2, 2.2), Qt::SolidLine, Qt::RoundCap));
         p.drawPath(strand);
     }
 }
 
 // A small pavilion with upturned eaves.
-void paintPavilion(QPainter &p, QPointF foot, double w)
-{
+void paintPavilion(QPainter& p, QPointF foot, double w) {
     const double h = w * 1.05;
     const double left = foot.x() - w / 2;
     // Stone base.
@@ -463,8 +453,7 @@ void paintPavilion(QPainter &p, QPointF foot, double w)
 
 // ---------------------------------------------------------------- background
 
-QImage makeBackground()
-{
+QImage makeBackground() {
     QImage img(800, 600, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -583,7 +572,8 @@ QImage makeBackground()
             const double x = rng.range(0, 800);
             const double y = rng.range(380, 465);
             const double len = rng.range(8, 30);
-            p.setPen(QPen(QColor(255, 255, 255, int(rng.range(70, 160))), 1.2, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(QColor(255, 255, 255, int(rng.range(70, 160))), 1.2, Qt::SolidLine,
+                          Qt::RoundCap));
             p.drawLine(QPointF(x, y), QPointF(x + len, y));
         }
         p.restore();
@@ -686,7 +676,8 @@ QImage makeBackground()
                 continue;
             p.setPen(QPen(QColor(88, 150, 60, 200), 1.0, Qt::SolidLine, Qt::RoundCap));
             for (int b = -1; b <= 1; ++b)
-                p.drawLine(QPointF(x, y), QPointF(x + b * 2.5 + rng.range(-1, 1), y - rng.range(4, 8)));
+                p.drawLine(QPointF(x, y),
+                           QPointF(x + b * 2.5 + rng.range(-1, 1), y - rng.range(4, 8)));
         }
         const std::array<QColor, 4> petals = {QColor(255, 250, 245), QColor(255, 214, 90),
                                               QColor(250, 150, 170), QColor(190, 170, 240)};
@@ -727,9 +718,9 @@ QImage makeBackground()
     // Places the program draws on: keep them free of leaves and clutter.
     std::vector<QRectF> calm = {QRectF(24, 112, 80, 19), QRectF(131, 112, 60, 19),
                                 QRectF(22, 556, 80, 19), QRectF(123, 556, 60, 19)};
-    for (const QRect &a : kArrows)
+    for (const QRect& a : kArrows)
         calm.push_back(QRectF(a));
-    for (const QRect &pl : kPlanks)
+    for (const QRect& pl : kPlanks)
         calm.push_back(QRectF(pl).adjusted(-5, -5, 5, 5));
 
     // The sign post, with a vine winding up it.
@@ -769,13 +760,14 @@ QImage makeBackground()
             const QPointF tip = at + QPointF(std::cos(rad), std::sin(rad)) * len;
             if (blocked(calm, at, 1) || blocked(calm, tip, 1))
                 continue;
-            paintLeaf(p, at, angle, len, len * 0.55,
-                      QColor::fromHsvF(float(rng.range(0.22, 0.29)), 0.68f, float(rng.range(0.5, 0.7))));
+            paintLeaf(
+                p, at, angle, len, len * 0.55,
+                QColor::fromHsvF(float(rng.range(0.22, 0.29)), 0.68f, float(rng.range(0.5, 0.7))));
         }
     }
 
     // Sign boards behind the line buttons.
-    for (const QRect &pl : kPlanks) {
+    for (const QRect& pl : kPlanks) {
         const QRectF board = QRectF(pl).adjusted(-4, -4, 4, 4);
         // Shadow on whatever is behind.
         p.setPen(Qt::NoPen);
@@ -813,8 +805,7 @@ QImage makeBackground()
 
 // ---------------------------------------------------------------- row strip
 
-void paintGuideSquare(QPainter &p, const QRectF &r)
-{
+void paintGuideSquare(QPainter& p, const QRectF& r) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor(250, 253, 255));
     g.setColorAt(1, QColor(232, 243, 252));
@@ -828,8 +819,7 @@ void paintGuideSquare(QPainter &p, const QRectF &r)
     p.drawLine(QPointF(r.left() + 2, r.center().y()), QPointF(r.right() - 2, r.center().y()));
 }
 
-QImage makeRowStrip()
-{
+QImage makeRowStrip() {
     QImage img(700, 278, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -862,13 +852,12 @@ QImage makeRowStrip()
 
 // Turns an image painted on transparency into one with hard edges against the
 // key colour, which the program leaves out.
-QImage keyOut(const QImage &painted)
-{
+QImage keyOut(const QImage& painted) {
     QImage src = painted.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);
     for (int y = 0; y < src.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < src.width(); ++x) {
             QRgb c = in[x];
             if (qAlpha(c) < 128) {
@@ -884,8 +873,7 @@ QImage keyOut(const QImage &painted)
     return out;
 }
 
-QImage makePlank()
-{
+QImage makePlank() {
     QImage img(169, 38, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -905,8 +893,7 @@ QImage makePlank()
     return keyOut(img);
 }
 
-QImage makeColumn(int w, int h)
-{
+QImage makeColumn(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -930,8 +917,7 @@ QImage makeColumn(int w, int h)
 // ---------------------------------------------------------------- icon
 
 // Maps to at most 16 colours, index 0 being fully transparent.
-QImage toSixteenColours(const QImage &painted)
-{
+QImage toSixteenColours(const QImage& painted) {
     const QImage src = painted.convertToFormat(QImage::Format_ARGB32);
     std::vector<QRgb> opaque;
     for (int y = 0; y < src.height(); ++y) {
@@ -943,9 +929,8 @@ QImage toSixteenColours(const QImage &painted)
     }
     // k-means over the opaque pixels, seeded evenly along brightness.
     std::vector<QRgb> sorted = opaque;
-    std::sort(sorted.begin(), sorted.end(), [](QRgb a, QRgb b) {
-        return qGray(a) != qGray(b) ? qGray(a) < qGray(b) : a < b;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](QRgb a, QRgb b) { return qGray(a) != qGray(b) ? qGray(a) < qGray(b) : a < b; });
     const int k = 15;
     std::vector<std::array<double, 3>> centres;
     for (int i = 0; i < k; ++i) {
@@ -969,7 +954,7 @@ QImage toSixteenColours(const QImage &painted)
     for (int iter = 0; iter < 20; ++iter) {
         std::vector<std::array<double, 4>> sums(k, {0, 0, 0, 0});
         for (QRgb c : opaque) {
-            auto &s = sums[nearest(c)];
+            auto& s = sums[nearest(c)];
             s[0] += qRed(c);
             s[1] += qGreen(c);
             s[2] += qBlue(c);
@@ -977,13 +962,14 @@ QImage toSixteenColours(const QImage &painted)
         }
         for (int i = 0; i < k; ++i) {
             if (sums[i][3] > 0)
-                centres[i] = {sums[i][0] / sums[i][3], sums[i][1] / sums[i][3], sums[i][2] / sums[i][3]};
+                centres[i] = {sums[i][0] / sums[i][3], sums[i][1] / sums[i][3],
+                              sums[i][2] / sums[i][3]};
         }
     }
     QImage out(src.size(), QImage::Format_Indexed8);
     QList<QRgb> table;
     table.append(qRgba(0, 0, 0, 0));
-    for (const auto &c : centres)
+    for (const auto& c : centres)
         table.append(qRgb(int(std::lround(c[0])), int(std::lround(c[1])), int(std::lround(c[2]))));
     out.setColorTable(table);
     for (int y = 0; y < src.height(); ++y) {
@@ -995,8 +981,7 @@ QImage toSixteenColours(const QImage &painted)
     return out;
 }
 
-QImage makeIcon()
-{
+QImage makeIcon() {
     // Painted at four times the size, then scaled down for smooth strokes.
     const int s = 128;
     QImage big(s, s, QImage::Format_ARGB32_Premultiplied);
@@ -1029,29 +1014,28 @@ QImage makeIcon()
     // 字, in strokes.
     QPen stroke(QColor(255, 240, 228), 2.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(stroke);
-    p.drawLine(QPointF(15.6, 6.6), QPointF(16.6, 8.2));                  // dot
-    p.drawLine(QPointF(8.6, 10.0), QPointF(8.6, 12.4));                  // left side of the roof
+    p.drawLine(QPointF(15.6, 6.6), QPointF(16.6, 8.2)); // dot
+    p.drawLine(QPointF(8.6, 10.0), QPointF(8.6, 12.4)); // left side of the roof
     QPainterPath roof;
     roof.moveTo(8.6, 10.0);
     roof.lineTo(23.4, 10.0);
-    roof.lineTo(22.6, 12.6);                                             // right side, hooked
+    roof.lineTo(22.6, 12.6); // right side, hooked
     p.drawPath(roof);
     QPainterPath zi;
     zi.moveTo(11.2, 14.6);
     zi.lineTo(20.6, 14.6);
-    zi.lineTo(16.4, 17.6);                                               // turn down
-    zi.lineTo(16.4, 24.6);                                               // upright
-    zi.quadTo(16.4, 25.8, 14.0, 24.6);                                   // hook
+    zi.lineTo(16.4, 17.6);             // turn down
+    zi.lineTo(16.4, 24.6);             // upright
+    zi.quadTo(16.4, 25.8, 14.0, 24.6); // hook
     p.drawPath(zi);
-    p.drawLine(QPointF(8.4, 19.6), QPointF(23.8, 19.6));                 // long crossbar
+    p.drawLine(QPointF(8.4, 19.6), QPointF(23.8, 19.6)); // long crossbar
     p.end();
 
     const QImage small = big.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return toSixteenColours(small);
 }
 
-bool save(const QImage &img, const QDir &dir, const QString &name, int quality = -1)
-{
+bool save(const QImage& img, const QDir& dir, const QString& name, int quality = -1) {
     QImageWriter writer(dir.filePath(name));
     if (quality >= 0)
         writer.setQuality(quality);
@@ -1065,8 +1049,7 @@ bool save(const QImage &img, const QDir &dir, const QString &name, int quality =
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -1083,11 +1066,13 @@ int main(int argc, char **argv)
     bool ok = save(makeBackground(), dir, "background.jpg", 85);
     ok = save(makeRowStrip(), dir, "rowstrip.jpg", 85) && ok;
     ok = save(makePlank(), dir, "plank.png") && ok;
-    const std::array<QSize, 8> columnSizes = {QSize(59, 59), QSize(59, 59), QSize(58, 59), QSize(59, 58),
-                                              QSize(59, 59), QSize(60, 60), QSize(59, 59), QSize(59, 59)};
+    const std::array<QSize, 8> columnSizes = {QSize(59, 59), QSize(59, 59), QSize(58, 59),
+                                              QSize(59, 58), QSize(59, 59), QSize(60, 60),
+                                              QSize(59, 59), QSize(59, 59)};
     for (int i = 0; i < 8; ++i) {
         ok = save(makeColumn(columnSizes[i].width(), columnSizes[i].height()), dir,
-                  QStringLiteral("column%1.png").arg(i + 1)) && ok;
+                  QStringLiteral("column%1.png").arg(i + 1)) &&
+             ok;
     }
     ok = save(makeIcon(), dir, "icon.png") && ok;
     return ok ? 0 : 1;
