@@ -1,5 +1,6 @@
 // Navigation, line selection and free-text entry, through the real widgets.
 #include "FormFixture.h"
+#include "TestInput.h"
 
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
@@ -17,15 +18,6 @@
 
 namespace {
 const QColor kResting(0, 150, 0), kHighlight(255, 0, 0);
-
-void doubleClick(QWidget* w, Qt::MouseButton b) {
-    QTest::mousePress(w, b);
-    QTest::mouseRelease(w, b);
-    const QPointF at = QRectF(w->rect()).center();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QTest::mouseRelease(w, b);
-}
 
 // The settings file beside the program, holding another section too.
 QString makeIni(FormFixture& f) {
@@ -133,13 +125,13 @@ void TestBrowser::previousFive() {
 void TestBrowser::previousFiveDoubleClickRunsTwice() {
     FormFixture f;
     setStart(f, 20);
-    doubleClick(f.form->Label3, Qt::LeftButton);
+    TestInput::doubleClick(f.form->Label3, Qt::LeftButton);
     QCOMPARE(start(f), 10);
     setStart(f, 12);
-    doubleClick(f.form->Label3, Qt::LeftButton);
+    TestInput::doubleClick(f.form->Label3, Qt::LeftButton);
     QCOMPARE(start(f), 0);
     // A double click on next-five runs it once.
-    doubleClick(f.form->Label5, Qt::LeftButton);
+    TestInput::doubleClick(f.form->Label5, Qt::LeftButton);
     QCOMPARE(start(f), 5);
 }
 

@@ -1,5 +1,6 @@
 // The writing pad, character selection with its clips, and automatic reading.
 #include "FormFixture.h"
+#include "TestInput.h"
 
 #include "browser/SongBrowser.h"
 #include "pad/WritingPad.h"
@@ -19,14 +20,6 @@ bool hasColour(const QImage& img, const QColor& c, const QRect& area) {
             if (img.pixelColor(x, y) == c)
                 return true;
     return false;
-}
-
-// Pointer movement with no button held, as hovering delivers it.
-void hoverOver(QWidget* w) {
-    const QPointF at(5, 5);
-    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
 }
 
 QList<QColor> colours(TForm1* form) {
@@ -235,9 +228,9 @@ void TestStudy::hoverPreviewsCharacter() {
     FormFixture f;
     f.form->browser().fillRowFromText("天地人");
     f.form->study().armReading();
-    hoverOver(f.form->button(16)); // pinyin button of position 3
+    TestInput::hoverOver(f.form->button(16)); // pinyin button of position 3
     QCOMPARE(f.form->Panel1->caption(), QString("人"));
-    hoverOver(f.form->button(1));
+    TestInput::hoverOver(f.form->button(1));
     QCOMPARE(f.form->Panel1->caption(), QString("天"));
     QVERIFY(f.form->Timer2->isActive());
     QVERIFY(f.player.calls.isEmpty());

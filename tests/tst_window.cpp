@@ -1,5 +1,6 @@
 // The main window's layout and start-up.
 #include "FormFixture.h"
+#include "TestInput.h"
 
 #include "pad/WritingPad.h"
 #include "shell/ClickLabel.h"
@@ -16,17 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-// What a real double click delivers: press, release, double-click, release.
-void doubleClick(QWidget* w, Qt::MouseButton b) {
-    QTest::mousePress(w, b);
-    QTest::mouseRelease(w, b);
-    const QPointF at = QRectF(w->rect()).center();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QTest::mouseRelease(w, b);
-}
-} // namespace
+namespace {} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -251,7 +242,7 @@ void TestWindow::shapeButtonEvents() {
     QCOMPARE(clicks, 1);
     // A double click: two mouse-downs, one click.
     downs = 0;
-    doubleClick(&b, Qt::LeftButton);
+    TestInput::doubleClick(&b, Qt::LeftButton);
     QCOMPARE(downs, 2);
     QCOMPARE(clicks, 2);
     QTest::mouseMove(&b, QPoint(10, 10));
@@ -266,7 +257,7 @@ void TestWindow::commandLabelEvents() {
     connect(&l, &ClickLabel::clicked, [&] { ++clicks; });
     connect(&l, &ClickLabel::mouseDown, [&] { ++downs; });
     l.show();
-    doubleClick(&l, Qt::LeftButton);
+    TestInput::doubleClick(&l, Qt::LeftButton);
     QCOMPARE(downs, 2);
     QCOMPARE(clicks, 1);
     QTest::mouseClick(&l, Qt::RightButton);
