@@ -11,7 +11,7 @@ void ClipSurface::start(QList<ClipProbe::Picture> pictures) {
     m_pictures = std::move(pictures);
     m_next = 0;
     m_clock.start();
-    advance();
+    m_timer.start(0); // the first picture is decoded once the press is handled
 }
 
 void ClipSurface::clear() {

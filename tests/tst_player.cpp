@@ -34,7 +34,7 @@ void TestPlayer::playsGoodClipAndReportsBrokenOnce() {
     MediaClipPlayer player(&surface, reporter);
 
     QCOMPARE(player.play(good), ClipPlayer::Result::Playing);
-    QVERIFY(!surface.picture().isNull());
+    QTRY_VERIFY(!surface.picture().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(player.current()->playbackState() == QMediaPlayer::PlayingState ||
                                  player.current()->mediaStatus() == QMediaPlayer::EndOfMedia,
                              5000);
