@@ -8,6 +8,7 @@
 #include "shell/AppPaths.h"
 #include "shell/Fonts.h"
 #include "shell/MainWindow.h"
+#include "shell/PositionStore.h"
 #include "shell/Reporter.h"
 #include "shell/ShapeButton.h"
 #include "study/CharacterStudy.h"
@@ -93,15 +94,17 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents();
         }
     }
-    QList<double> pad, probe, note;
+    QList<double> pad, probe, note, save;
     for (int i = 0; i < 40; ++i) {
         pad << timeOnce([&] { form.Panel1->showCharacter(QString(QChar(0x4e00 + i * 37))); });
         probe << timeOnce([&] { ClipProbe::check(clip + "test.avi"); });
+        save << timeOnce([&] { form.positionStore().save(100 + i); });
         note << timeOnce([&] { form.study().fillWordNote(QString(QChar(0x4e00 + i * 37))); });
     }
     report("  of which: pad draws a character", pad);
     report("  of which: clip check", probe);
     report("  of which: word note", note);
+    report("  of which: save position", save);
     report("line selection (button 2)", lineSel);
     report("line selection with save (button 5)", lineSave);
     report("character selection", select);
