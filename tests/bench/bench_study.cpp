@@ -80,18 +80,21 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 40; ++i) {
         form.state.windowStart = 102;
         form.browser().fillLineWindow();
+        // Presses come at a learner's pace: the previous clip has started.
+        QTest::qWait(150);
         lineSel << timeOnce([&] { form.RzShapeButton10Click(); });
-        QCoreApplication::processEvents();
+        QTest::qWait(150);
         form.state.windowStart = 100;
         form.browser().fillLineWindow();
         lineSave << timeOnce([&] { form.RzShapeButton13Click(); }); // moves and saves
+        QTest::qWait(150);
         QCoreApplication::processEvents();
         select << timeOnce([&] { form.CharacterMouseDown(1 + i % 8); });
-        QCoreApplication::processEvents();
+        QTest::qWait(150);
         form.study().armReading();
         for (int n = 0; n < 8; ++n) {
             tick << timeOnce([&] { form.Timer2Timer(); });
-            QCoreApplication::processEvents();
+            QTest::qWait(50);
         }
     }
     QList<double> pad, probe, note, save;
