@@ -31,6 +31,33 @@
 
 namespace {
 
+using Handler = void (TForm1::*)();
+constexpr Handler kCharacterDown[8] = {
+    &TForm1::RzShapeButton1MouseDown, &TForm1::RzShapeButton2MouseDown,
+    &TForm1::RzShapeButton3MouseDown, &TForm1::RzShapeButton4MouseDown,
+    &TForm1::RzShapeButton5MouseDown, &TForm1::RzShapeButton6MouseDown,
+    &TForm1::RzShapeButton7MouseDown, &TForm1::RzShapeButton8MouseDown};
+constexpr Handler kCharacterMove[8] = {
+    &TForm1::RzShapeButton1MouseMove, &TForm1::RzShapeButton2MouseMove,
+    &TForm1::RzShapeButton3MouseMove, &TForm1::RzShapeButton4MouseMove,
+    &TForm1::RzShapeButton5MouseMove, &TForm1::RzShapeButton6MouseMove,
+    &TForm1::RzShapeButton7MouseMove, &TForm1::RzShapeButton8MouseMove};
+constexpr Handler kTraditionalClick[8] = {
+    &TForm1::RzShapeButton22Click, &TForm1::RzShapeButton23Click, &TForm1::RzShapeButton24Click,
+    &TForm1::RzShapeButton25Click, &TForm1::RzShapeButton26Click, &TForm1::RzShapeButton27Click,
+    &TForm1::RzShapeButton28Click, &TForm1::RzShapeButton29Click};
+constexpr Handler kLineDown[5] = {
+    &TForm1::RzShapeButton9MouseDown, &TForm1::RzShapeButton10MouseDown,
+    &TForm1::RzShapeButton11MouseDown, &TForm1::RzShapeButton12MouseDown,
+    &TForm1::RzShapeButton13MouseDown};
+constexpr Handler kLineClick[5] = {&TForm1::RzShapeButton9Click, &TForm1::RzShapeButton10Click,
+                                   &TForm1::RzShapeButton11Click, &TForm1::RzShapeButton12Click,
+                                   &TForm1::RzShapeButton13Click};
+constexpr Handler kPageShow[10] = {
+    &TForm1::TabSheet2Show,  &TForm1::TabSheet3Show, &TForm1::TabSheet4Show, &TForm1::TabSheet5Show,
+    &TForm1::TabSheet6Show,  &TForm1::TabSheet7Show, &TForm1::TabSheet8Show, &TForm1::TabSheet9Show,
+    &TForm1::TabSheet10Show, &TForm1::TabSheet11Show};
+
 constexpr int kColumnX[8] = {343, 407, 470, 535, 597, 661, 725, 789};
 constexpr int kColumnW[8] = {59, 59, 58, 59, 59, 60, 59, 59};
 constexpr QPoint kLineButtonAt[5] = {{160, 142}, {161, 235}, {160, 328}, {158, 421}, {160, 513}};
@@ -261,8 +288,8 @@ void TForm1::buildStudyPage(QWidget* page) {
         b->setTextColor(Colours::kBlue);
         b->setImage(plank);
         RzShapeButtons[k + 8] = b;
-        connect(b, &ShapeButton::mouseDown, this, [this, k] { LineButtonMouseDown(k + 1); });
-        connect(b, &ShapeButton::clicked, this, [this, k] { LineButtonClick(k + 1); });
+        connect(b, &ShapeButton::mouseDown, this, kLineDown[k]);
+        connect(b, &ShapeButton::clicked, this, kLineClick[k]);
     }
 
     Label9 = makeLabel(c, "Label9", {136, 514, 33, 33}, Fonts::font(Fonts::kSong, 32, true),
@@ -293,10 +320,10 @@ void TForm1::buildStudyPage(QWidget* page) {
         ch->setCaption(initial);
         tr->setCaption(initial);
         tr->hide();
-        connect(ch, &ShapeButton::mouseDown, this, [this, i] { CharacterMouseDown(i + 1); });
-        connect(ch, &ShapeButton::mouseMoved, this, [this, i] { CharacterMouseMove(i + 1); });
-        connect(py, &ShapeButton::mouseMoved, this, [this, i] { CharacterMouseMove(i + 1); });
-        connect(tr, &ShapeButton::clicked, this, [this, i] { TraditionalClick(i + 1); });
+        connect(ch, &ShapeButton::mouseDown, this, kCharacterDown[i]);
+        connect(ch, &ShapeButton::mouseMoved, this, kCharacterMove[i]);
+        connect(py, &ShapeButton::mouseMoved, this, kCharacterMove[i]);
+        connect(tr, &ShapeButton::clicked, this, kTraditionalClick[i]);
     }
 
     Panel1 = new WritingPad(c);
@@ -424,7 +451,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Show) {
         const int page = int(TabSheets.indexOf(static_cast<QWidget*>(watched))) + 1;
         if (page >= 2)
-            TabSheetShow(page);
+            (this->*kPageShow[page - 2])();
     }
     return false;
 }

@@ -103,6 +103,42 @@ public:
     void CharacterMouseDown(int n); // RzShapeButton1MouseDown to RzShapeButton8MouseDown
     void CharacterMouseMove(int n); // RzShapeButton1MouseMove to RzShapeButton8MouseMove
     void TraditionalClick(int n);   // RzShapeButton22Click to RzShapeButton29Click
+    // The named handlers of the character row and the reading pages; each family
+    // shares one implementation.
+    void RzShapeButton1MouseDown() { CharacterMouseDown(1); }
+    void RzShapeButton2MouseDown() { CharacterMouseDown(2); }
+    void RzShapeButton3MouseDown() { CharacterMouseDown(3); }
+    void RzShapeButton4MouseDown() { CharacterMouseDown(4); }
+    void RzShapeButton5MouseDown() { CharacterMouseDown(5); }
+    void RzShapeButton6MouseDown() { CharacterMouseDown(6); }
+    void RzShapeButton7MouseDown() { CharacterMouseDown(7); }
+    void RzShapeButton8MouseDown() { CharacterMouseDown(8); }
+    void RzShapeButton1MouseMove() { CharacterMouseMove(1); }
+    void RzShapeButton2MouseMove() { CharacterMouseMove(2); }
+    void RzShapeButton3MouseMove() { CharacterMouseMove(3); }
+    void RzShapeButton4MouseMove() { CharacterMouseMove(4); }
+    void RzShapeButton5MouseMove() { CharacterMouseMove(5); }
+    void RzShapeButton6MouseMove() { CharacterMouseMove(6); }
+    void RzShapeButton7MouseMove() { CharacterMouseMove(7); }
+    void RzShapeButton8MouseMove() { CharacterMouseMove(8); }
+    void RzShapeButton22Click() { TraditionalClick(1); }
+    void RzShapeButton23Click() { TraditionalClick(2); }
+    void RzShapeButton24Click() { TraditionalClick(3); }
+    void RzShapeButton25Click() { TraditionalClick(4); }
+    void RzShapeButton26Click() { TraditionalClick(5); }
+    void RzShapeButton27Click() { TraditionalClick(6); }
+    void RzShapeButton28Click() { TraditionalClick(7); }
+    void RzShapeButton29Click() { TraditionalClick(8); }
+    void TabSheet2Show() { TabSheetShow(2); }
+    void TabSheet3Show() { TabSheetShow(3); }
+    void TabSheet4Show() { TabSheetShow(4); }
+    void TabSheet5Show() { TabSheetShow(5); }
+    void TabSheet6Show() { TabSheetShow(6); }
+    void TabSheet7Show() { TabSheetShow(7); }
+    void TabSheet8Show() { TabSheetShow(8); }
+    void TabSheet9Show() { TabSheetShow(9); }
+    void TabSheet10Show() { TabSheetShow(10); }
+    void TabSheet11Show() { TabSheetShow(11); }
     void Timer2Timer();
     void Image1MouseDown(const QPoint& at);
     void Image1MouseMove(const QPoint& at);
