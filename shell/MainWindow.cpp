@@ -262,9 +262,10 @@ void TForm1::buildStudyPage(QWidget* page) {
         auto* item = new QListWidgetItem(lesson, ListBox3);
         item->setSizeHint(QSize(-1, 19));
     }
-    // A mouse press changes the row and the click follows on release; the
-    // keyboard only changes the row. Either way the jump runs once.
-    connect(ListBox3, &QListWidget::currentRowChanged, this, [this] {
+    // A mouse press selects the row and the click follows on release; the
+    // keyboard only selects. Either way the jump runs once. Taking the focus
+    // makes a row current without selecting it, and that is no pick.
+    connect(ListBox3, &QListWidget::itemSelectionChanged, this, [this] {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
             ListBox3Click();
     });
@@ -389,7 +390,10 @@ void TForm1::buildReadingPages() {
         item->setSizeHint(QSize(-1, 19));
     }
     new Anchor(ListBox4, {-1, 0, 134, 520}, false);
-    connect(ListBox4, &QListWidget::currentRowChanged, this, &TForm1::ListBox4Click);
+    connect(ListBox4, &QListWidget::itemSelectionChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            ListBox4Click();
+    });
     connect(ListBox4, &QListWidget::itemClicked, this, &TForm1::ListBox4Click);
 
     for (int i = 0; i < 10; ++i) {

@@ -83,7 +83,7 @@ ClipPlayer::Result MediaClipPlayer::play(const QString& path) {
     m_watchdog.start();
     // The clip is known to open; handing it to the media system and making
     // the next player wait until this handler is over.
-    QTimer::singleShot(0, this, [this, player, url = QUrl::fromLocalFile(path)] {
+    QTimer::singleShot(0, this, [this, player = QPointer(player), url = QUrl::fromLocalFile(path)] {
         if (player == m_player) {
             player->setSource(url);
             player->play();

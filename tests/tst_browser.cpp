@@ -79,6 +79,7 @@ private slots:
     void rightButtonOnlyForPreviousFive();
     void lessonJump_data();
     void lessonJump();
+    void lessonListFocusAndKeys();
     void lineSelection_data();
     void lineSelection();
     void fillFromLine_data();
@@ -232,6 +233,25 @@ void TestBrowser::lessonJump() {
     QCOMPARE(iniPosition(ini), -999); // the jump saves to the stored position only
     QCOMPARE(f.lineCaptions().first(), f.form->ListBox3->item(row)->text());
     QCOMPARE(f.form->Edit1->text(), f.form->state.restingText);
+}
+
+void TestBrowser::lessonListFocusAndKeys() {
+    FormFixture f;
+    setStart(f, 100);
+    // Taking the focus makes a row current but picks nothing.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(f.form->ListBox3, &in);
+    QCOMPARE(start(f), 100);
+    QCOMPARE(f.storedPosition(), -999);
+    // An arrow key picks, and so does every mouse click, once.
+    f.form->ListBox3->setCurrentRow(1);
+    QCOMPARE(start(f), f.content().song.findLine(f.form->ListBox3->item(1)->text()));
+    QTest::keyClick(f.form->ListBox3, Qt::Key_Down);
+    QCOMPARE(start(f), f.content().song.findLine(f.form->ListBox3->item(2)->text()));
+    setStart(f, 100);
+    const QRect r = f.form->ListBox3->visualItemRect(f.form->ListBox3->item(2));
+    QTest::mouseClick(f.form->ListBox3->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(start(f), f.content().song.findLine(f.form->ListBox3->item(2)->text()));
 }
 
 void TestBrowser::lineSelection_data() {
