@@ -58,18 +58,7 @@ def song_lines():
     if len(lines) == SONG_LINES:
         return lines, "song.txt"
     import songparts
-    song = (songparts.read_front() + [""] * 50)[:50]
-    for part in "abcd":
-        lessons = songparts.read_part(part)
-        lo, hi = songparts.PARTS[part]
-        for n in range(lo, hi + 1):
-            need = songparts.lines_in_lesson(n)
-            song.append(songparts.header(n))
-            song.extend((lessons.get(n, []) + [""] * need)[:need])
-            if n in songparts.REVIEW_AFTER:
-                song.append("复习")
-    song.append("总复习")
-    return song, "tools/song/src (song.txt unfinished)"
+    return songparts.stand_in(), "tools/song/src (song.txt unfinished)"
 
 
 def pinyin_table():

@@ -107,6 +107,24 @@ def assemble():
     return song, problems
 
 
+def stand_in():
+    """The parts written so far, each line at the index it will have in the
+    finished song; lines not written yet are empty. Tools use it while the
+    song is unfinished."""
+    song = (read_front() + [""] * 50)[:50]
+    for part in "abcd":
+        lessons = read_part(part)
+        lo, hi = PARTS[part]
+        for n in range(lo, hi + 1):
+            need = lines_in_lesson(n)
+            song.append(header(n))
+            song.extend((lessons.get(n, []) + [""] * need)[:need])
+            if n in REVIEW_AFTER:
+                song.append("复习")
+    song.append("总复习")
+    return song
+
+
 def check(song):
     """Structural rules of the finished song."""
     problems = []

@@ -73,18 +73,7 @@ def stand_in_song():
     finished song (so that reviewed places keep their index); lines not
     written yet are empty."""
     import songparts
-    song = (songparts.read_front() + [""] * 50)[:50]
-    for part in "abcd":
-        lessons = songparts.read_part(part)
-        lo, hi = songparts.PARTS[part]
-        for n in range(lo, hi + 1):
-            need = songparts.lines_in_lesson(n)
-            song.append(songparts.header(n))
-            song.extend((lessons.get(n, []) + [""] * need)[:need])
-            if n in songparts.REVIEW_AFTER:
-                song.append("复习")
-    song.append("总复习")
-    return song
+    return songparts.stand_in()
 
 
 def has_reading(ch):
