@@ -97,10 +97,8 @@ void SongBrowser::fillRowFromLine(const QString& t) {
 }
 
 bool SongBrowser::playLineClip() {
-    const QString first = m_ui.chars[0]->caption();
-    if (Text::trimmed(first).isEmpty())
-        return true;
-    const QString name = ClipPath::lineFileName(first);
+    // A blank first character, or one that names no file, plays nothing.
+    const QString name = ClipPath::lineFileName(m_ui.chars[0]->caption());
     if (name.isEmpty())
         return true;
     return m_player.play(AppPaths::clipDir() + name) != ClipPlayer::Result::Failed;
