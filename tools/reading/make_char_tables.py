@@ -112,9 +112,9 @@ def by_pinyin(chars, table, freq_rank):
     return lines
 
 
-def by_strokes(chars):
+def by_strokes(chars, rows=lambda cs: common.chunk(cs, PER_LINE)):
     """A heading per stroke count; within it the order of the standard table
-    (which sorts by first strokes)."""
+    (which sorts by first strokes). rows lays out one group's characters."""
     tgh = hanzi.tgh_numbers()
     groups = {}
     for c in chars:
@@ -124,7 +124,7 @@ def by_strokes(chars):
         if lines:
             lines.append("")
         lines.append("〔%s画〕" % cn_number(n))
-        lines += common.chunk(sorted(groups[n], key=lambda c: tgh.get(c, 99999)), PER_LINE)
+        lines += rows(sorted(groups[n], key=lambda c: tgh.get(c, 99999)))
     return lines
 
 
@@ -150,18 +150,7 @@ def trad_by_pinyin(chars, trad, table, freq_rank):
 
 
 def trad_by_strokes(chars, trad):
-    tgh = hanzi.tgh_numbers()
-    groups = {}
-    for c in chars:
-        if c in trad:
-            groups.setdefault(common.strokes(c), []).append(c)
-    lines = []
-    for n in sorted(groups):
-        if lines:
-            lines.append("")
-        lines.append("〔%s画〕" % cn_number(n))
-        lines += pairs(sorted(groups[n], key=lambda c: tgh.get(c, 99999)), trad)
-    return lines
+    return by_strokes([c for c in chars if c in trad], lambda cs: pairs(cs, trad))
 
 
 def by_radical(chars):
