@@ -1,6 +1,6 @@
 #include "pad/WritingPad.h"
 
-#include "shell/Fonts.h"
+#include "controls/Fonts.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/ContentTables.h"
-#include "shell/RunState.h"
-#include "shell/StudyControls.h"
+#include "state/RunState.h"
+#include "controls/StudyControls.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Reporter.h"
+#include "state/Reporter.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 #include "content/ContentTables.h"
-#include "shell/Fonts.h"
+#include "controls/Fonts.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>

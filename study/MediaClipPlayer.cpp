@@ -1,6 +1,6 @@
 #include "study/MediaClipPlayer.h"
 
-#include "shell/Reporter.h"
+#include "state/Reporter.h"
 #include "study/ClipProbe.h"
 #include "study/ClipSurface.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Reporter.h"
+#include "state/Reporter.h"
 #include "study/ClipPlayer.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "Fakes.h"
 #include "content/ContentTables.h"
-#include "shell/AppPaths.h"
-#include "shell/Fonts.h"
+#include "state/AppPaths.h"
+#include "controls/Fonts.h"
 #include "shell/MainWindow.h"
 
 #include <QSettings>
@@ -49,7 +49,7 @@ struct FormFixture {
     void makeClips(const QStringList& names);
 };
 
-#include "shell/ShapeButton.h"
+#include "controls/ShapeButton.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
 #include "pad/WritingPad.h"
-#include "shell/ClickLabel.h"
-#include "shell/SettingsFile.h"
-#include "shell/ShapeButton.h"
+#include "controls/ClickLabel.h"
+#include "state/SettingsFile.h"
+#include "controls/ShapeButton.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

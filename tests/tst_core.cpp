@@ -3,11 +3,11 @@
 #include "content/KeyValueTable.h"
 #include "content/Text.h"
 #include "content/TextList.h"
-#include "shell/AppPaths.h"
-#include "shell/IniText.h"
-#include "shell/PositionStore.h"
-#include "shell/RunState.h"
-#include "shell/SettingsFile.h"
+#include "state/AppPaths.h"
+#include "state/IniText.h"
+#include "state/PositionStore.h"
+#include "state/RunState.h"
+#include "state/SettingsFile.h"
 #include "study/ClipPath.h"
 
 #include <QDir>

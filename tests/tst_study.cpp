@@ -4,7 +4,7 @@
 
 #include "browser/SongBrowser.h"
 #include "pad/WritingPad.h"
-#include "shell/ShapeButton.h"
+#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 
 #include <QPlainTextEdit>

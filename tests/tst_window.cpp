@@ -3,8 +3,8 @@
 #include "TestInput.h"
 
 #include "pad/WritingPad.h"
-#include "shell/ClickLabel.h"
-#include "shell/ShapeButton.h"
+#include "controls/ClickLabel.h"
+#include "controls/ShapeButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

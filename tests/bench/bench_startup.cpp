@@ -4,7 +4,7 @@
 // It prints the peak resident memory (KiB) when the first frame is painted and
 // exits; tools/bench.sh times whole runs of both, side by side.
 #include "content/ContentTables.h"
-#include "shell/Fonts.h"
+#include "controls/Fonts.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>

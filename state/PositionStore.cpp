@@ -1,6 +1,6 @@
-#include "shell/PositionStore.h"
+#include "state/PositionStore.h"
 
-#include "shell/Reporter.h"
+#include "state/Reporter.h"
 
 #include <QSettings>
 

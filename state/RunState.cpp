@@ -1,4 +1,4 @@
-#include "shell/RunState.h"
+#include "state/RunState.h"
 
 void RunState::setWindowStart(int i, int lineCount) {
     if (windowStart && *windowStart == i)

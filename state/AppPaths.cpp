@@ -1,4 +1,4 @@
-#include "shell/AppPaths.h"
+#include "state/AppPaths.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/ShapeButton.h"
+#include "controls/ShapeButton.h"
 
 #include <QBitmap>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/ClickLabel.h"
+#include "controls/ClickLabel.h"
 
 #include <QMouseEvent>
 

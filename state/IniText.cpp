@@ -1,4 +1,4 @@
-#include "shell/IniText.h"
+#include "state/IniText.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "shell/SettingsFile.h"
+#include "state/SettingsFile.h"
 
-#include "shell/AppPaths.h"
-#include "shell/IniText.h"
-#include "shell/Reporter.h"
-#include "shell/RunState.h"
+#include "state/AppPaths.h"
+#include "state/IniText.h"
+#include "state/Reporter.h"
+#include "state/RunState.h"
 
 #include <QFile>
 #include <QFileInfo>

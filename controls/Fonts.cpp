@@ -1,4 +1,4 @@
-#include "shell/Fonts.h"
+#include "controls/Fonts.h"
 
 namespace Fonts {
 
