@@ -13,6 +13,7 @@ struct RunState {
     qint32 readStep = 9;            // automatic reading counter; 9 = no reading under way
     bool penDown = false;           // a mouse button is held on the writing pad
     QString iniPath;                // settings file, worked out before each write
+    int rowLine = -1;               // song index of the line on the character row; -1 for free text
 
     // The window start rule: the same value changes nothing, a line index
     // takes, -1 gives none, anything else is ignored.
