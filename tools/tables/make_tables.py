@@ -24,6 +24,7 @@ named by MUB_NODE_MODULES or /tmp/npmdata/node_modules are used too).
 import argparse
 import functools
 import json
+import math
 import os
 import subprocess
 import sys
@@ -31,6 +32,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tablelib as T  # noqa: E402
+import cedict  # noqa: E402
 from tablelib import hanzi  # noqa: E402
 
 HERE = T.HERE
@@ -38,7 +40,7 @@ TRAD_OVERRIDES = os.path.join(HERE, "traditional_overrides.txt")
 PINYIN_OVERRIDES = os.path.join(HERE, "pinyin_overrides.txt")
 READING_OVERRIDES = os.path.join(HERE, "reading_overrides.txt")
 STOP_WORDS = os.path.join(HERE, "words_stoplist.txt")
-ALLOW_WORDS = os.path.join(HERE, "words_allow.txt")
+WORD_OVERRIDES = os.path.join(HERE, "words_overrides.txt")
 
 # Characters whose traditional form depends on the word they are in: those
 # OpenCC's own character table gives several forms for, and a few more.
@@ -325,89 +327,119 @@ def rule_conflicts(song, readings, pinyin):
 
 # --- words.txt --------------------------------------------------------------------
 
-# Personal and place names, institutions, abbreviations and non-words.
-NAME_TAGS = {"nr", "ns", "nrt", "nrfg", "nt", "j", "x", "eng"}
+NUMERALS = set("零一二三四五六七八九十百千万亿两几半第")
+MIN_COUNT = 3        # jieba count below which a dictionary word is too rare to show
+MAX_WORDS = 6
+MIN_WORDS = 3
 
 
 def read_stop_list(path=STOP_WORDS):
     return [text for _, text, _ in T.read_entries(path)]
 
 
+def read_word_overrides(path=WORD_OVERRIDES):
+    """{char: ([words], whole row)}: reviewed words, either a character's
+    whole row (字=词;词;词) or the words that open it (字+=词;词)."""
+    out = {}
+    table = hanzi.standard()
+    for n, text, _ in T.read_entries(path):
+        key, sep, rest = (s.strip() for s in text.partition("="))
+        whole = not key.endswith("+")
+        ch = key.rstrip("+").strip()
+        words = [w.strip() for w in rest.split(";") if w.strip()]
+        if not sep or len(ch) != 1 or not words or ch in out:
+            raise Problem("words_overrides.txt:%d: expected one row 字=词;词 or 字+=词;词" % n)
+        if whole and not MIN_WORDS <= len(words) <= MAX_WORDS:
+            raise Problem("words_overrides.txt:%d: a whole row needs %d to %d words" % (n, MIN_WORDS, MAX_WORDS))
+        for w in words:
+            if ch not in w or not 2 <= len(w) <= 4 or not all(c in table for c in w):
+                raise Problem("words_overrides.txt:%d: %s does not fit %s" % (n, w, ch))
+        out[ch] = (words, whole)
+    return out
+
+
 @functools.lru_cache(maxsize=None)
-def jieba_entries():
-    """([(word, count, tag)] of 2-4 characters of the 2013 table, names)."""
-    table = set(hanzi.tgh_numbers())
-    allow = {text for _, text, _ in T.read_entries(ALLOW_WORDS)}
-    entries, names = [], set()
+def jieba_counts():
+    out = {}
     with open(hanzi.JIEBA_DICT, encoding="utf-8") as f:
         for raw in f:
             parts = raw.split()
-            if len(parts) != 3:
-                continue
-            if parts[0] in allow:
-                parts[2] = "allowed"
-            if parts[2] in NAME_TAGS:
-                names.add(parts[0])
-            elif 2 <= len(parts[0]) <= 4 and all(c in table for c in parts[0]):
-                entries.append((parts[0], int(parts[1]), parts[2]))
-    known = {w for w, _, _ in entries} | names
-    entries.extend((w, 0, "allowed") for w in sorted(allow - known) if all(c in table for c in w))
-    return entries, frozenset(names)
+            if len(parts) >= 2 and parts[1].isdigit():
+                out[parts[0]] = max(out.get(parts[0], 0), int(parts[1]))
+    return out
 
 
-# Surnames that seldom begin an ordinary word, and characters mostly met in
-# given names.
-SURNAMES = set("刘曹蔡郑孟赵孙李吴冯陈褚蒋沈韩杨许吕施魏谢邹彭潘葛范鲁韦袁柳薛贺倪罗郝邬"
-               "姚邵汪祁臧戴宋庞董梁杜阮闵贾郭徐邱骆霍卢崔龚邢裴陆翁荀詹黎谭姬冉廖聂晁"
-               "岳禹姜萍琳彬涛")
-NUMERALS = set("零一二三四五六七八九十百千万亿两几半第")
-COMMON = 30  # jieba count below which a word only fills a short row
+def word_score(w, count, level1):
+    """Frequency first; words with level-2 characters and longer words count
+    for less, so that a learner meets the common compounds first."""
+    score = math.log10(count + 1)
+    score -= 0.8 * sum(1 for c in w if c not in level1)
+    score -= {2: 0, 3: 0.3, 4: 0.6}[len(w)]
+    return score
 
 
-def words_table(song, stop):
-    """Up to six words for each song ideograph, most frequent first. Common
-    words of levels 1-2 come first; rarer ones, words with level-3
-    characters, then other proper nouns (peoples' names such as 傣族) only
-    fill a row up to three."""
+@functools.lru_cache(maxsize=None)
+def dictionary_words():
+    """[(score, word, four characters, rare)] of the common CC-CEDICT words of
+    2-4 standard characters, best first; rare ones have hardly any count."""
+    std, level1 = hanzi.standard(), hanzi.level1()
+    counts = jieba_counts()
+    out = []
+    for w in cedict.entries():
+        if not 2 <= len(w) <= 4 or not all(c in std for c in w):
+            continue
+        if len(set(w)) == 1 and len(w) > 2 or all(c in NUMERALS for c in w):
+            continue
+        n = counts.get(w, 0)
+        if cedict.word_status(w) != "common":
+            continue
+        out.append((word_score(w, n, level1), w, len(w) == 4, n < MIN_COUNT))
+    out.sort(key=lambda x: (-x[0], x[1]))
+    return out
+
+
+def words_table(song, stop, overrides=None, stats=None):
+    """Three to six words for each song ideograph: reviewed words first,
+    then common dictionary words by score, at most one of four characters;
+    words the counts call rare are left out."""
     chars = {c for l in song for c in l if hanzi.is_ideograph(c)}
-    std = hanzi.standard()
-    entries, names = jieba_entries()
-    tiers = ({}, {}, {})
-    for w, n, tag in entries:
-        if not chars.intersection(w) or any(s in w for s in stop):
+    overrides = overrides or {}
+    by_char = {}
+    for score, w, long_word, rare in dictionary_words():
+        if any(s in w for s in stop):
             continue
-        if len(set(w)) == 1 and len(w) > 2:
-            continue
-        # counted amounts (十八年, 七个, 第二, 万公顷) are not words to learn
-        if tag in ("m", "mq", "t", "q") and (sum(c in NUMERALS for c in w) >= len(w) - 1
-                                             or (len(w) > 2 and NUMERALS.intersection(w))):
-            continue
-        # A reviewed word escapes the name guesses below: a longer word that
-        # starts with a name (土耳其人); surname and three characters, the
-        # shape of most personal names (刘澜涛); a rare word with a surname
-        # in it, most often a name too (郑镖头).
-        if tag == "allowed":
-            tag = "n"
-        elif len(w) > 2 and any(w[:b] in names for b in range(2, len(w))):
-            continue
-        elif tag not in ("i", "l") and ((len(w) == 3 and w[0] in SURNAMES)
-                                        or (n < COMMON and SURNAMES.intersection(w))):
-            continue
-        if tag == "nz":
-            tier = tiers[2]
-        else:
-            tier = tiers[0] if n >= COMMON and all(c in std for c in w) else tiers[1]
         for c in set(w) & chars:
-            tier.setdefault(c, []).append((n, w))
+            by_char.setdefault(c, []).append((w, long_word, rare))
     out = {}
+    origin = {"dictionary": 0, "overrides": 0}
+    short = []
     for c in chars:
-        picked = []
-        for t, tier in enumerate(tiers):
-            if t and len(picked) >= 3:
-                break
-            more = [w for _, w in sorted(tier.get(c, []), key=lambda x: (-x[0], x[1]))]
-            picked += more[:(6 if t == 0 else 3) - len(picked)]
+        given, whole = overrides.get(c, ([], False))
+        picked = [w for w in given if not any(s in w for s in stop)][:MAX_WORDS]
+        origin["overrides"] += len(picked)
+        long_used = any(len(w) == 4 for w in picked)
+        found, long_found = 0, False
+        for w, long_word, rare in by_char.get(c, []):
+            if not rare and not (long_word and long_found):
+                found += 1
+                long_found = long_found or long_word
+            if whole or rare or len(picked) >= MAX_WORDS:
+                continue
+            if w in picked or (long_word and long_used):
+                continue
+            picked.append(w)
+            origin["dictionary"] += 1
+            long_used = long_used or long_word
+        if found < MIN_WORDS:
+            short.append(c)
         out[c] = picked
+    if stats is not None:
+        stats["word_origin"] = origin
+        stats["dictionary_short"] = sorted(short, key=lambda c: hanzi.tgh_numbers().get(c, 99999))
+        known = {x[1] for x in dictionary_words()}
+        given = {w for ws, _ in overrides.values() for w in ws}
+        stats["outside"] = sorted({w for ws in out.values() for w in ws if w not in known} - given)
+        stats["overrides_outside"] = sorted(w for w in given if cedict.word_status(w) == "absent")
     return out
 
 
@@ -440,7 +472,7 @@ def main():
         trad = traditional(song, words, places, stats)
         readings = line_readings(song, pinyin, read_reading_overrides(song, stats), stats)
         conflicts = rule_conflicts(song, readings, pinyin)
-        wt = words_table(song, read_stop_list())
+        wt = words_table(song, read_stop_list(), read_word_overrides(), stats)
     except (Problem, subprocess.CalledProcessError, FileNotFoundError) as e:
         print("ERROR: %s" % e)
         return 2
@@ -464,9 +496,15 @@ def main():
           "overrides applied %d/%d" % ((len(readings), poly, len(stats["notes"])) + stats["reading_rules"]))
     for s in stats["stale"]:
         print("STALE OVERRIDE (skipped): " + s)
-    short = [c for c in wt if len(wt[c]) < 3]
-    print("words.txt: %d rows, %d with fewer than three words%s"
-          % (len(wt), len(short), (": " + "".join(sorted(short))) if short else ""))
+    short = [c for c in wt if len(wt[c]) < MIN_WORDS]
+    print("words.txt: %d rows, %d words from the dictionary, %d from the reviewed overrides "
+          "(%d of them not in CC-CEDICT), %d from outside both%s; the dictionary's common words give fewer than three for %d (review these rows): %s; "
+          "rows with fewer than three words: %d%s"
+          % (len(wt), stats["word_origin"]["dictionary"], stats["word_origin"]["overrides"],
+             len(stats["overrides_outside"]),
+             len(stats["outside"]), (" (" + " ".join(stats["outside"]) + ")") if stats["outside"] else "",
+             len(stats["dictionary_short"]), "".join(stats["dictionary_short"]) or "none",
+             len(short), (" " + "".join(sorted(short))) if short else ""))
     if conflicts:
         print("SECOND-READING CONFLICTS (%d): the sense of the line needs another reading than the clip" % len(conflicts))
         for i, pos, c, got, want in conflicts:

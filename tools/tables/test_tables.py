@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cedict  # noqa: E402
 import check_tables as C  # noqa: E402
 import make_tables as M  # noqa: E402
 import tablelib as T  # noqa: E402
@@ -83,13 +84,17 @@ class Readings(unittest.TestCase):
         self.assertEqual(rows[2], ["cháng", "dà"])  # the override wins over the word
 
 
+def write_temp(test, text):
+    """A file holding text, removed after the test."""
+    fd, path = tempfile.mkstemp(suffix=".txt")
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(text)
+    test.addCleanup(os.remove, path)
+    return path
+
+
 class Overrides(unittest.TestCase):
-    def write(self, text):
-        fd, path = tempfile.mkstemp(suffix=".txt")
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write(text)
-        self.addCleanup(os.remove, path)
-        return path
+    write = write_temp
 
     def test_anchor(self):
         self.assertTrue(T.anchor_fits("头发 of the girl", "她的头发很长"))
@@ -144,19 +149,92 @@ class Traditional(unittest.TestCase):
 
 
 class Words(unittest.TestCase):
+    DICT = cedict.parse([
+        "中國 中国 [Zhong1 guo2] /China/",
+        "狗屁 狗屁 [gou3 pi4] /bullshit/nonsense/",
+        "龜頭 龟头 [gui1 tou2] /head of a turtle/glans penis/",
+        "婊子 婊子 [biao3 zi5] /(vulgar) prostitute/",
+        "奶奶 奶奶 [nai3 nai5] /(informal) grandma/(coll.) boobies/",
+        "奶子 奶子 [nai3 zi5] /(coll.) milk/(coll.) breast/",
+        "奶子 奶子 [nai4 zi5] /breasts/",
+        "婆娘 婆娘 [po2 niang5] /(dialect) wife/(derog.) woman/",
+        "嬉皮 嬉皮 [xi1 pi2] /hippie (loanword) (Tw)/",
+        "紀錄 纪录 [ji4 lu4] /variant of 記錄|记录[ji4 lu4]/",
+        "脯氨酸 脯氨酸 [pu2 an1 suan1] /(chemistry) proline/",
+        "細胞 细胞 [xi4 bao1] /cell (biology)/",
+        "所謂 所谓 [suo3 wei4] /what is referred to as/(derog.) so-called/",
+        "同志 同志 [tong2 zhi4] /comrade/(slang) homosexual/",
+        "沙發 沙发 [sha1 fa1] /(loanword) sofa/(Internet slang) first reply to a forum post/",
+        "成語 成语 [cheng2 yu3] /idiom/CL:條|条[tiao2]/",
+        "月亮 月亮 [yue4 liang5] /the moon/",
+        "星星 星星 [xing1 xing5] /star in the sky/",
+        "星星 星星 [xing1 xing1] /tiny spot/",
+        "女兒 女儿 [nu:3 er2] /daughter/",
+        "東西 东西 [Dong1 xi1] /Dong and Xi/",
+    ])
+
+    def test_which_entries_make_a_common_word(self):
+        cases = [
+            ("中国", "proper"),     # capitalised pinyin
+            ("狗屁", "unfit"),      # a word of the kind in its first sense
+            ("龟头", "unfit"),      # ... or in any sense for the worst kinds
+            ("婊子", "unfit"),      # marked vulgar
+            ("奶奶", "common"),     # a milder kind only in a later sense
+            ("奶子", "unfit"),
+            ("婆娘", "rare"),       # only dialect and derogatory senses
+            ("嬉皮", "rare"),       # Taiwan only, marked at the end of the sense
+            ("纪录", "rare"),       # only points to another word
+            ("脯氨酸", "rare"),     # a specialist's term
+            ("细胞", "common"),     # a gloss later in the sense is no label
+            ("所谓", "common"),     # one plain sense is enough
+            ("同志", "common"),
+            ("沙发", "common"),
+            ("成语", "common"),
+            ("字典", "absent"),
+        ]
+        for word, want in cases:
+            with self.subTest(word=word):
+                self.assertEqual(cedict.word_status(word, self.DICT), want)
+
+    def test_readings_keep_the_neutral_tone(self):
+        self.assertEqual(cedict.readings("月亮", self.DICT), [["yuè", "liang"]])
+        self.assertEqual(cedict.readings("星星", self.DICT), [["xīng", "xing"], ["xīng", "xīng"]])
+        self.assertEqual(cedict.readings("女儿", self.DICT), [["nǚ", "ér"]])
+        self.assertEqual(cedict.readings("东西", self.DICT), [])      # a name only
+        for numbered, want in [("hao3", "hǎo"), ("gui4", "guì"), ("liu2", "liú"), ("lu:e4", "lüè"),
+                               ("zhuang4", "zhuàng"), ("er2", "ér"), ("r5", "r"), ("xiong1", "xiōng")]:
+            with self.subTest(numbered=numbered):
+                self.assertEqual(cedict.marked(numbered), want)
+
     def test_rows(self):
         stop = M.read_stop_list()
-        rows = M.words_table(["中国人民爱和平", "傣家泼水"], stop)
+        overrides = M.read_word_overrides()
+        stats = {}
+        rows = M.words_table(["中国人民爱和平", "傣家泼水", "暮色苍茫"], stop, overrides, stats)
+        known = {x[1] for x in M.dictionary_words()}
+        given = {w for ws, _ in overrides.values() for w in ws}
         for ch, words in rows.items():
             with self.subTest(ch=ch):
-                self.assertLessEqual(len(words), 6)
-                self.assertGreaterEqual(len(words), 3)
+                self.assertTrue(3 <= len(words) <= 6, words)
+                self.assertLessEqual(sum(1 for w in words if len(w) == 4 and w not in given), 1)
                 for w in words:
                     self.assertIn(ch, w)
                     self.assertTrue(2 <= len(w) <= 4)
                     self.assertFalse(any(s in w for s in stop))
+                    self.assertTrue(w in known or w in given, w)
         self.assertNotIn("中国", rows["中"])       # a place name
-        self.assertIn("傣族", rows["傣"])           # a people's name fills a short row
+        self.assertEqual(rows["傣"], overrides["傣"][0])   # the dictionary has no common word
+        self.assertIn("傣", stats["dictionary_short"])
+        self.assertEqual(stats["outside"], [])
+
+    def test_override_file(self):
+        path = write_temp(self, "谁=谁知;谁家;谁人\n黄+=黄色\n")
+        self.assertEqual(M.read_word_overrides(path), {"谁": (["谁知", "谁家", "谁人"], True),
+                                                       "黄": (["黄色"], False)})
+        for bad in ("谁=谁知;谁家\n", "谁+=天下\n", "谁=谁知;谁家;谁人\n谁+=谁料\n", "谁+=谁谁谁谁谁\n"):
+            with self.subTest(bad=bad):
+                with self.assertRaises(M.Problem):
+                    M.read_word_overrides(write_temp(self, bad))
 
 
 class StandIn(unittest.TestCase):
@@ -196,7 +274,8 @@ class Check(unittest.TestCase):
             pinyin="".join("%s=%s\n" % kv for kv in table.items()),
             readings="tiān tiān zài cháng dà\nliù qī bā jiǔ líng - líng -\n",
             words="".join("%s=%s\n" % (c, "".join(w + ";" for w in ws))
-                          for c, ws in M.words_table(self.SONG, M.read_stop_list()).items()))
+                          for c, ws in M.words_table(self.SONG, M.read_stop_list(),
+                                                     M.read_word_overrides()).items()))
 
     def test_good_tables_pass(self):
         self.assertEqual(self.run_checks(self.files(**self.good())), [])
