@@ -13,7 +13,8 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def unihan():
     """{char: {field: value}} for the fields the tools use."""
     wanted = {"kTGH", "kTGHZ2013", "kHanyuPinlu", "kMandarin", "kTotalStrokes",
-              "kRSUnicode", "kTraditionalVariant", "kSimplifiedVariant"}
+              "kRSUnicode", "kTraditionalVariant", "kSimplifiedVariant",
+              "kHanyuPinyin", "kXHC1983", "kSemanticVariant", "kSpecializedSemanticVariant"}
     data = {}
     for name in sorted(os.listdir(UNIHAN_DIR)):
         if not (name.startswith("Unihan_") and name.endswith(".bz2")):

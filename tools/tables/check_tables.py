@@ -71,8 +71,7 @@ def check_traditional(song, problems, path=T.OUT_TRAD):
     if pairs:
         back = T.opencc_chars({b for _, b in pairs}, "tw2s")
         for a, b in sorted(pairs):
-            known = hanzi.unihan().get(a, {}).get("kTraditionalVariant", "").split()
-            if back.get(b) != a and "U+%04X" % ord(b) not in known:
+            if not T.is_traditional_form(a, b, back):
                 variants.setdefault((a, b), True)
         for a, b in variants:
             problems.append("traditional: %s is not a traditional form of %s" % (b, a))
@@ -99,7 +98,7 @@ def check_pinyin(song, problems, path=T.OUT_PINYIN):
         elif key == T.ZERO:
             if value != T.ZERO_READING:
                 problems.append("pinyin.txt:%d: %s must read %s" % (n, key, T.ZERO_READING))
-        elif value not in (T.unihan_readings(key) or T.mandarin(key)):
+        elif value not in T.accepted_readings(key):
             problems.append("pinyin.txt:%d: %s is not a dictionary reading of %s" % (n, value, key))
         table[key] = value
     needed = {c for l in song for c in l if c not in NO_ROW} | hanzi.level1() | {T.ZERO}
@@ -129,7 +128,7 @@ def check_readings(song, pinyin, problems, path=T.OUT_READINGS):
                 if r != T.NO_READING:
                     problems.append("readings %d:%d: %r takes %s" % (i, k + 1, c, T.NO_READING))
                 continue
-            if r not in T.accepted_readings(c):
+            if not T.reading_fits(c, r):
                 problems.append("readings %d:%d: %s is not a reading of %s" % (i, k + 1, r, c))
             if c in T.SECOND_READING and c in pinyin:
                 want = T.SECOND_READING[c][0] if T.wants_second(line, k) else pinyin[c]

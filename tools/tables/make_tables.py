@@ -39,6 +39,7 @@ HERE = T.HERE
 TRAD_OVERRIDES = os.path.join(HERE, "traditional_overrides.txt")
 PINYIN_OVERRIDES = os.path.join(HERE, "pinyin_overrides.txt")
 READING_OVERRIDES = os.path.join(HERE, "reading_overrides.txt")
+WORD_READINGS = os.path.join(HERE, "word_readings.txt")
 STOP_WORDS = os.path.join(HERE, "words_stoplist.txt")
 WORD_OVERRIDES = os.path.join(HERE, "words_overrides.txt")
 
@@ -125,10 +126,7 @@ def pinyin_table(song, overrides):
 # --- song_traditional.txt -------------------------------------------------------
 
 def simplifies_to(trad, simp, t2s):
-    if trad == simp:
-        return True
-    variants = hanzi.unihan().get(simp, {}).get("kTraditionalVariant", "").split()
-    return "U+%04X" % ord(trad) in variants or t2s.get(trad) == simp
+    return T.is_traditional_form(simp, trad, t2s)
 
 
 def read_trad_overrides(path=TRAD_OVERRIDES):
@@ -165,7 +163,9 @@ def traditional(song, words, places, stats):
             conv = "".join(per_char.get(c, c) for c in line)
         out.append([c if hanzi.is_ideograph(line[k]) else line[k] for k, c in enumerate(conv)])
     used = set()
-    for simp, trad, n in words:
+    source = stats.setdefault("trad_source", {})
+    # shorter words first, so that a longer word that holds one wins
+    for simp, trad, n in sorted(words, key=lambda x: len(x[0])):
         for s, c in zip(simp, trad):
             if not simplifies_to(c, s, t2s):
                 raise Problem("traditional_overrides.txt:%d: %s is not a traditional form of %s" % (n, c, s))
@@ -173,18 +173,21 @@ def traditional(song, words, places, stats):
             start = line.find(simp)
             while start >= 0:
                 out[i][start:start + len(simp)] = list(trad)
+                for j in range(len(simp)):
+                    source[(i, start + j)] = "traditional_overrides.txt:%d %s=%s" % (n, simp, trad)
                 used.add(n)
                 start = line.find(simp, start + 1)
     stats["word_rules"] = (len(used), len(words))
     applied = 0
     for (i, pos), (c, n, comment) in sorted(places.items()):
         line = song[i] if i < len(song) else ""
-        if not 1 <= pos <= len(line) or not T.anchor_fits(comment, line) \
+        if not 1 <= pos <= len(line) or not T.anchor_covers(comment, line, pos) \
                 or not simplifies_to(c, line[pos - 1], t2s):
             stats["stale"].append("traditional_overrides.txt:%d: %d:%d=%s does not fit line %d: %s"
                                   % (n, i, pos, c, i, line))
             continue
         out[i][pos - 1] = c
+        source[(i, pos - 1)] = "traditional_overrides.txt:%d" % n
         applied += 1
     stats["place_rules"] = (applied, len(places))
     return ["".join(t) for t in out]
@@ -231,9 +234,10 @@ def word_pinyin(texts):
 
 
 def fit_reading(ch, r, main):
-    """The reading r of a word source as a reading of ch. The song is recited
-    syllable by syllable, so a neutral tone takes the character's own tone
-    unless the dictionary lists the neutral syllable itself (了 le, 们 men)."""
+    """The reading r of a word source as a reading of ch, in its full tone:
+    a neutral tone takes the character's own tone unless the dictionary
+    lists the neutral syllable itself (了 le, 们 men); the neutral tone of
+    words comes from neutral_tones() alone."""
     if not r:
         return main
     rs = T.unihan_readings(ch) or [main]
@@ -247,39 +251,87 @@ def fit_reading(ch, r, main):
     return None
 
 
+def neutral_tones(word, got, source):
+    """Which syllables of word are in the neutral tone, as the dictionary
+    (CC-CEDICT, tone 5) writes the word with the readings got. When its
+    entries differ (东西 dōng xī / dōng xi), the word source's reading
+    (pinyin-pro) decides. Returns (pattern or None, several entries)."""
+    patterns = []
+    for r in cedict.readings(word):
+        if all(T.toneless(a) == T.toneless(b) for a, b in zip(r, got)):
+            pat = tuple(T.is_neutral(x) and not T.is_neutral(g) for x, g in zip(r, got))
+            if pat not in patterns:
+                patterns.append(pat)
+    if not patterns:
+        return None, False
+    if len(patterns) == 1:
+        return patterns[0], False
+    if source and all(source):
+        want = tuple(T.is_neutral(x) and not T.is_neutral(g) for x, g in zip(source, got))
+        if want in patterns:
+            return want, True
+    return tuple(False for _ in word), True
+
+
+def read_word_readings(path=WORD_READINGS):
+    """[(word, [readings], file line)]: readings of words and phrases chosen
+    by hand, applied wherever the word stands in the song."""
+    out = []
+    for n, text, _ in T.read_entries(path):
+        word, sep, value = (s.strip() for s in text.partition("="))
+        rs = [T.nfc(r) for r in value.split()]
+        if not sep or len(rs) != len(word) or not word:
+            raise Problem("word_readings.txt:%d: expected 词=one reading per character" % n)
+        for c, r in zip(word, rs):
+            if not T.reading_fits(c, r):
+                raise Problem("word_readings.txt:%d: %s is not a reading of %s" % (n, r, c))
+        out.append((word, rs, n))
+    return out
+
+
 def read_reading_overrides(song, stats, path=READING_OVERRIDES):
-    """{(index, position): reading}; entries that no longer fit the song are
-    skipped and listed."""
+    """{(index, position): reading} for one place each. The comment must
+    start with the piece of the line around the place; an entry whose piece
+    is no longer there, or whose reading does not belong to the character,
+    is skipped and listed."""
     out = {}
+    total = 0
     for n, text, comment in T.read_entries(path):
         key, sep, r = (s.strip() for s in text.partition("="))
         pos = T.parse_position(key)
         if not sep or not pos:
             raise Problem("reading_overrides.txt:%d: expected index:position=reading" % n)
+        total += 1
         i, p = pos
         r = T.nfc(r)
         line = song[i] if i < len(song) else ""
-        if not 1 <= p <= len(line) or not T.anchor_fits(comment, line) \
-                or r not in T.accepted_readings(line[p - 1]):
+        if not 1 <= p <= len(line) or not T.anchor_covers(comment, line, p) \
+                or not T.reading_fits(line[p - 1], r):
             stats["stale"].append("reading_overrides.txt:%d: %s=%s does not fit line %d: %s" % (n, key, r, i, line))
             continue
         out[pos] = r
-    stats["reading_rules"] = (len(out), len(out) + sum(1 for s in stats["stale"] if s.startswith("reading")))
+    stats["reading_rules"] = (len(out), total)
     return out
 
 
-def line_readings(song, pinyin, overrides, stats):
+def line_readings(song, pinyin, overrides, stats, words=()):
+    """One reading per character of each line: the word source's reading
+    (pinyin-pro on jieba's words) in full tone, the dictionary's neutral
+    tones, then the reviewed word readings, then the reviewed places.
+    stats gets 'notes' to review, 'neutral' words and 'source' of each
+    polyphonic place."""
     jieba = load_jieba()
     cuts = {}
     texts = []
     for i, line in enumerate(song):
         for start, run in ideograph_runs(line):
-            words = jieba.lcut(run, HMM=False)
-            cuts[(i, start)] = words
+            ws = jieba.lcut(run, HMM=False)
+            cuts[(i, start)] = ws
             texts.append(run)
-            texts.extend(w for w in words if len(w) > 1)
+            texts.extend(w for w in ws if len(w) > 1)
     src = word_pinyin(texts)
-    result, notes = [], []
+    result, notes, neutral, source = [], [], [], {}
+    used_words = set()
     for i, line in enumerate(song):
         toks = [T.NO_READING] * len(line)
         for k, c in enumerate(line):
@@ -294,21 +346,45 @@ def line_readings(song, pinyin, overrides, stats):
                     main = pinyin[c]
                     got = fit_reading(c, rs[j], main)
                     if got is None:
-                        notes.append((i, k + 1, c, "source reads %s, not a dictionary reading" % rs[j]))
+                        notes.append((i, k + j + 1, c, "source reads %s, not a dictionary reading" % rs[j]))
                         got = main
                     elif rs[j] and rs[j] != got and not T.is_neutral(rs[j]) and c not in "一不":
-                        notes.append((i, k + 1, c, "word %s reads %s, taken as %s" % (w, rs[j], got)))
+                        notes.append((i, k + j + 1, c, "word %s reads %s, taken as %s" % (w, rs[j], got)))
                     poly = len(T.unihan_readings(c)) > 1
-                    alt = fit_reading(c, whole[k - start], main) if poly else None
+                    alt = fit_reading(c, whole[k + j - start], main) if poly else None
                     if poly and alt and alt != got:
-                        notes.append((i, k + 1, c, "word %s gives %s, whole line gives %s" % (w, got, alt)))
-                    toks[k] = got
-                    k += 1
+                        notes.append((i, k + j + 1, c, "word %s gives %s, whole line gives %s" % (w, got, alt)))
+                    toks[k + j] = got
+                    source[(i, k + j)] = ("word %s" % w) if len(w) > 1 else "main reading"
+                if len(w) > 1:
+                    pat, several = neutral_tones(w, toks[k:k + len(w)], rs)
+                    if pat and any(pat):
+                        for j, c in enumerate(w):
+                            if pat[j] and c not in T.SECOND_READING:
+                                toks[k + j] = T.toneless(toks[k + j])
+                        neutral.append((i, k + 1, w, " ".join(toks[k:k + len(w)]), several))
+                    elif several:
+                        neutral.append((i, k + 1, w, " ".join(toks[k:k + len(w)]), several))
+                k += len(w)
+        # shorter words first, so that a longer word that holds one wins
+        for word, rs, n in sorted(words, key=lambda x: len(x[0])):
+            start = line.find(word)
+            while start >= 0:
+                toks[start:start + len(word)] = rs
+                for j in range(len(word)):
+                    source[(i, start + j)] = "word_readings.txt:%d %s" % (n, word)
+                used_words.add(n)
+                start = line.find(word, start + 1)
         for (oi, pos), r in overrides.items():
             if oi == i:
                 toks[pos - 1] = r
+                source[(i, pos - 1)] = "reading_overrides.txt"
         result.append(toks)
-    stats["notes"] = [n for n in notes if (n[0], n[1]) not in overrides]
+    stats["notes"] = [n for n in notes if (n[0], n[1]) not in overrides
+                      and not source.get((n[0], n[1] - 1), "").startswith("word_readings")]
+    stats["neutral"] = neutral
+    stats["source"] = source
+    stats["word_reading_rules"] = (len(used_words), len(words))
     return result
 
 
@@ -443,6 +519,67 @@ def words_table(song, stop, overrides=None, stats=None):
     return out
 
 
+# --- review reports -----------------------------------------------------------------
+
+REVIEW = os.path.join(HERE, "review")
+
+
+def polyphone_report(song, readings, pinyin, stats):
+    """Every place of a character with several readings, with the reading
+    chosen and what chose it; then the words read with a neutral tone."""
+    lines = ["# Every place in the song where a character with several readings stands,",
+             "# with the reading chosen and what chose it. Written by make_tables.py;",
+             "# see REVIEW.md. Columns: index:position, character, reading (* when it",
+             "# is not the main reading), source, the line.", ""]
+    count = 0
+    for i, line in enumerate(song):
+        for k, c in enumerate(line):
+            if len(T.unihan_readings(c)) > 1:
+                r = readings[i][k]
+                star = "" if r == pinyin.get(c) else "*"
+                lines.append("%d:%d\t%s\t%s%s\t%s\t%s" % (i, k + 1, c, r, star,
+                                                        stats["source"].get((i, k), "main reading"), line))
+                count += 1
+    lines += ["", "# Words read with a neutral tone, as CC-CEDICT writes them (? where its",
+              "# entries differ and the word source chose), and the reviewed ones of",
+              "# word_readings.txt.", ""]
+    seen = set()
+    for i, pos, w, _, several in stats["neutral"]:
+        r = " ".join(readings[i][pos - 1:pos - 1 + len(w)])
+        if not any(T.is_neutral(x) and x not in T.unihan_readings(c) for x, c in zip(r.split(), w)):
+            continue    # a reviewed word reading took the neutral tone away
+        key = (w, r)
+        if key in seen:
+            continue
+        seen.add(key)
+        lines.append("%d:%d\t%s\t%s%s" % (i, pos, w, r, "\t?" if several else ""))
+    for i, line in enumerate(song):
+        for k, c in enumerate(line):
+            r = readings[i][k]
+            src = stats["source"].get((i, k), "")
+            if T.is_neutral(r) and r not in T.unihan_readings(c) and src.startswith("word_readings"):
+                lines.append("%d:%d\t%s\t%s\t%s" % (i, k + 1, c, r, src))
+    return lines, count
+
+
+def traditional_report(song, trad, stats):
+    """Every place of a character whose traditional form depends on the
+    word, with the form chosen and what chose it."""
+    lines = ["# Every place in the song where a simplified character stands for several",
+             "# traditional ones, with the form chosen and what chose it (OpenCC's",
+             "# Taiwan conversion unless an override is named). Written by",
+             "# make_tables.py; see REVIEW.md. Columns: index:position, character,",
+             "# form, source, the line in traditional form.", ""]
+    count = 0
+    for i, line in enumerate(song):
+        for k, c in enumerate(line):
+            if hanzi.is_ideograph(c) and ambiguous_trad(c):
+                src = stats["trad_source"].get((i, k), "OpenCC")
+                lines.append("%d:%d\t%s\t%s\t%s\t%s" % (i, k + 1, c, trad[i][k], src, trad[i]))
+                count += 1
+    return lines, count
+
+
 # --- output -----------------------------------------------------------------------
 
 def write(path, lines, dry):
@@ -470,7 +607,8 @@ def main():
         pinyin = pinyin_table(song, chosen)
         words, places = read_trad_overrides()
         trad = traditional(song, words, places, stats)
-        readings = line_readings(song, pinyin, read_reading_overrides(song, stats), stats)
+        readings = line_readings(song, pinyin, read_reading_overrides(song, stats), stats,
+                                 read_word_readings())
         conflicts = rule_conflicts(song, readings, pinyin)
         wt = words_table(song, read_stop_list(), read_word_overrides(), stats)
     except (Problem, subprocess.CalledProcessError, FileNotFoundError) as e:
@@ -484,16 +622,25 @@ def main():
     write(T.OUT_READINGS, [" ".join(t) for t in readings], args.dry_run)
     wrows = sorted(wt, key=lambda c: (order.get(c, 99999), c))
     write(T.OUT_WORDS, ["%s=%s" % (c, "".join(w + ";" for w in wt[c])) for c in wrows], args.dry_run)
+    poly_lines, poly_count = polyphone_report(song, readings, pinyin, stats)
+    trad_lines, trad_count = traditional_report(song, trad, stats)
+    if not args.dry_run:
+        os.makedirs(REVIEW, exist_ok=True)
+    write(os.path.join(REVIEW, "polyphones.txt"), poly_lines, args.dry_run)
+    write(os.path.join(REVIEW, "traditional.txt"), trad_lines, args.dry_run)
 
     print("song_traditional.txt: %d lines (+1 empty), %d converted one character at a time, "
-          "word rules used %d/%d, place rules applied %d/%d"
-          % ((len(trad), len(stats["fallback"])) + stats["word_rules"] + stats["place_rules"]))
+          "word rules used %d/%d, place rules applied %d/%d, %d places of context-dependent "
+          "characters (review/traditional.txt)"
+          % ((len(trad), len(stats["fallback"])) + stats["word_rules"] + stats["place_rules"] + (trad_count,)))
     doubt = [c for c in pinyin if c != T.ZERO and c not in chosen and doubtful(c)]
     print("pinyin.txt: %d rows (%d with several readings, %d chosen by hand, %d more doubtful by the counts)"
           % (len(pinyin), sum(1 for c in pinyin if len(T.unihan_readings(c)) > 1), len(chosen), len(doubt)))
-    poly = sum(1 for l in song for c in l if len(T.unihan_readings(c)) > 1)
-    print("song_readings.txt: %d lines, %d places with a polyphonic character, %d notes to review, "
-          "overrides applied %d/%d" % ((len(readings), poly, len(stats["notes"])) + stats["reading_rules"]))
+    print("song_readings.txt: %d lines, %d places with a polyphonic character (review/polyphones.txt), "
+          "%d words with a neutral tone, %d notes to review, word readings used %d/%d, "
+          "place overrides applied %d/%d"
+          % ((len(readings), poly_count, len({(w, r) for _, _, w, r, _ in stats["neutral"]}),
+              len(stats["notes"])) + stats["word_reading_rules"] + stats["reading_rules"]))
     for s in stats["stale"]:
         print("STALE OVERRIDE (skipped): " + s)
     short = [c for c in wt if len(wt[c]) < MIN_WORDS]

@@ -132,15 +132,36 @@ def mandarin(ch):
     return [nfc(r) for r in hanzi.unihan().get(ch, {}).get("kMandarin", "").split()]
 
 
+def dictionary_readings(ch):
+    """Readings of the large dictionaries Unihan cites (kHanyuPinyin,
+    kXHC1983): '10295.010:cháng,shang' -> ['cháng', 'shang']."""
+    f = hanzi.unihan().get(ch, {})
+    out = []
+    for field in ("kXHC1983", "kHanyuPinyin"):
+        for item in f.get(field, "").split():
+            for r in item.split(":", 1)[-1].split(","):
+                r = nfc(r)
+                if r and r not in out:
+                    out.append(r)
+    return out
+
+
 def accepted_readings(ch):
     """Every reading the data knows for ch (for checking overrides and sources)."""
     out = list(unihan_readings(ch))
-    for r in list(pinlu_counts(ch)) + mandarin(ch):
+    for r in list(pinlu_counts(ch)) + mandarin(ch) + dictionary_readings(ch):
         if r not in out:
             out.append(r)
     if ch == ZERO:
         out = [ZERO_READING]
     return out
+
+
+def reading_fits(ch, r):
+    """r is a reading of ch, or its neutral-tone form (月亮 yuè liang)."""
+    if r in accepted_readings(ch):
+        return True
+    return is_neutral(r) and valid_syllable(r) and any(toneless(x) == r for x in accepted_readings(ch))
 
 
 # --- override files ---------------------------------------------------------
@@ -158,14 +179,19 @@ def read_entries(path):
     return out
 
 
-def anchor_fits(comment, line):
-    """A place entry may name a piece of its line first in its comment
-    (`12:3=發  # 头发 ...`); a piece that is no longer in the line means the
-    song changed under the entry."""
+def anchor_covers(comment, line, pos):
+    """A place entry's comment starts with the piece of its line around the
+    place (`12:3=發  # 头发 ...`); the entry holds only while the piece still
+    stands in the line over the 1-based position pos."""
     word = comment.split(" ")[0].rstrip(":：,，") if comment else ""
     if not word or not all(hanzi.is_ideograph(c) for c in word):
-        return True
-    return word in line
+        return False
+    start = line.find(word)
+    while start >= 0:
+        if start < pos <= start + len(word):
+            return True
+        start = line.find(word, start + 1)
+    return False
 
 
 def parse_position(key):
@@ -174,6 +200,31 @@ def parse_position(key):
     if len(parts) == 2 and parts[0].isdigit() and parts[1].isdigit():
         return int(parts[0]), int(parts[1])
     return None
+
+
+# --- traditional forms -------------------------------------------------------
+
+def variant_chars(ch, *fields):
+    """Characters Unihan names in these variant fields of ch."""
+    f = hanzi.unihan().get(ch, {})
+    out = []
+    for field in fields:
+        for item in f.get(field, "").split():
+            out.append(chr(int(item.split("<")[0][2:], 16)))
+    return out
+
+
+def is_traditional_form(simp, trad, t2s):
+    """trad may stand for simp in traditional text: itself, a traditional
+    form Unihan or OpenCC gives (t2s: {traditional: simplified}), or a
+    semantic variant of one of them that the Taiwan standard prefers
+    (賬 → 帳 for 账, 粘 → 黏)."""
+    if trad == simp or t2s.get(trad) == simp:
+        return True
+    forms = [simp] + variant_chars(simp, "kTraditionalVariant")
+    if trad in forms:
+        return True
+    return any(trad in variant_chars(f, "kSemanticVariant", "kSpecializedSemanticVariant") for f in forms)
 
 
 # --- outside tools ----------------------------------------------------------

@@ -83,6 +83,28 @@ class Readings(unittest.TestCase):
         self.assertEqual(rows[1], ["shù", "zì", "-", "líng", "-"])
         self.assertEqual(rows[2], ["cháng", "dà"])  # the override wins over the word
 
+    def test_neutral_tone_as_the_dictionary_writes_it(self):
+        song = ["晚上看月亮", "爸爸和妈妈", "我们是一家", "山上有石头", "东西南北", "哥哥教我写字"]
+        pinyin = M.pinyin_table(song, M.read_pinyin_overrides())
+        words = [("教我写", ["jiāo", "wǒ", "xiě"], 1), ("教我", ["jiào", "wǒ"], 2)]
+        rows = M.line_readings(song, pinyin, {}, {"stale": []}, words)
+        self.assertEqual(rows[0], ["wǎn", "shang", "kàn", "yuè", "liang"])
+        self.assertEqual(rows[1], ["bà", "ba", "hé", "mā", "ma"])
+        self.assertEqual(rows[2][:2], ["wǒ", "men"])
+        self.assertEqual(rows[3][3:], ["shí", "tou"])
+        self.assertEqual(rows[4], ["dōng", "xī", "nán", "běi"])       # the directions, in full tone
+        self.assertEqual(rows[5], ["gē", "ge", "jiāo", "wǒ", "xiě", "zì"])   # the longer word rule wins
+
+    def test_word_readings_file(self):
+        for word, rs, n in M.read_word_readings():
+            with self.subTest(word=word):
+                self.assertEqual(len(rs), len(word))
+                for c, r in zip(word, rs):
+                    self.assertTrue(T.reading_fits(c, r))
+        self.assertTrue(T.reading_fits("亮", "liang"))
+        self.assertFalse(T.reading_fits("亮", "lang"))
+        self.assertFalse(T.reading_fits("亮", "liǎng"))
+
 
 def write_temp(test, text):
     """A file holding text, removed after the test."""
@@ -97,18 +119,28 @@ class Overrides(unittest.TestCase):
     write = write_temp
 
     def test_anchor(self):
-        self.assertTrue(T.anchor_fits("头发 of the girl", "她的头发很长"))
-        self.assertFalse(T.anchor_fits("头发", "她的眉毛很长"))
-        self.assertTrue(T.anchor_fits("no anchor here", "她的眉毛很长"))
-        self.assertTrue(T.anchor_fits("", "x"))
+        cases = [
+            ("头发 of the girl", "她的头发很长", 3, True),
+            ("头发", "她的头发很长", 4, True),
+            ("头发", "她的头发很长", 5, False),      # the piece is elsewhere in the line
+            ("头发", "她的眉毛很长", 3, False),      # the line changed
+            ("no anchor here", "她的眉毛很长", 1, False),
+            ("", "x", 1, False),
+            ("长", "长长长", 3, True),
+        ]
+        for comment, line, pos, want in cases:
+            with self.subTest(comment=comment, pos=pos):
+                self.assertEqual(T.anchor_covers(comment, line, pos), want)
 
     def test_stale_reading_overrides_are_skipped(self):
         song = ["土里长大豆", "天天在长大"]
-        path = self.write("0:3=zhǎng  # 长大豆\n1:4=zhǎng  # 长高\n1:1=xíng\n0:9=dà\n")
+        path = self.write("0:3=zhǎng  # 长大豆\n1:4=zhǎng  # 长高\n1:1=xíng\n0:9=dà\n"
+                          "1:1=tiān  # 天天\n1:4=zhang  # 在长大\n")
         stats = {"stale": []}
         got = M.read_reading_overrides(song, stats, path)
-        self.assertEqual(got, {(0, 3): "zhǎng"})
+        self.assertEqual(got, {(0, 3): "zhǎng", (1, 1): "tiān", (1, 4): "zhang"})
         self.assertEqual(len(stats["stale"]), 3)
+        self.assertEqual(stats["reading_rules"], (3, 6))
 
     def test_malformed_override_is_an_error(self):
         with self.assertRaises(M.Problem):
@@ -117,6 +149,10 @@ class Overrides(unittest.TestCase):
             M.read_pinyin_overrides(self.write("长=zhuàng\n"))
         with self.assertRaises(M.Problem):
             M.read_trad_overrides(self.write("头发=頭\n"))
+        for bad in ("月亮=yuè\n", "月亮=yuè lǎng\n", "月亮 yuè liang\n"):
+            with self.subTest(bad=bad):
+                with self.assertRaises(M.Problem):
+                    M.read_word_readings(self.write(bad))
 
 
 class Traditional(unittest.TestCase):
