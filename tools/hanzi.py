@@ -14,7 +14,8 @@ def unihan():
     """{char: {field: value}} for the fields the tools use."""
     wanted = {"kTGH", "kTGHZ2013", "kHanyuPinlu", "kMandarin", "kTotalStrokes",
               "kRSUnicode", "kTraditionalVariant", "kSimplifiedVariant",
-              "kHanyuPinyin", "kXHC1983", "kSemanticVariant", "kSpecializedSemanticVariant"}
+              "kHanyuPinyin", "kXHC1983", "kSemanticVariant", "kSpecializedSemanticVariant",
+              "kIRG_TSource"}
     data = {}
     for name in sorted(os.listdir(UNIHAN_DIR)):
         if not (name.startswith("Unihan_") and name.endswith(".bz2")):
@@ -72,3 +73,8 @@ def by_frequency(chars):
 def is_ideograph(ch):
     o = ord(ch)
     return 0x4E00 <= o <= 0x9FFF or 0x3400 <= o <= 0x4DBF or 0x20000 <= o <= 0x3FFFF
+
+
+def irg_t_source(ch):
+    """Unihan's kIRG_TSource of ch ('T1-5125': plane 1 of CNS 11643), or ''."""
+    return unihan().get(ch, {}).get("kIRG_TSource", "")

@@ -5,21 +5,26 @@ records them) in six lists.
 
 Readings come from resources/content/pinyin.txt (kMandarin for the rest),
 frequencies from jieba's dictionary (tools/hanzi.py), traditional forms from
-Unihan's kTraditionalVariant and OpenCC's s2t, radicals from kRSUnicode and
-/usr/share/unicode/CJKRadicals.txt.
+OpenCC's dictionaries and Unihan's variants with the reviewed
+traditional_forms.txt, radicals from kRSUnicode mapped to the 2009 radical
+table (radicals.py).
 
   make_char_tables.py            write tables.txt and print counts
   make_char_tables.py --dry-run  print counts only
 """
 import argparse
 import os
+import subprocess
+import tempfile
 
 import common
+import radicals
 from common import hanzi
 
 COMMON = 2500
 PER_LINE = 24
-RADICALS = os.path.join(hanzi.UNIHAN_DIR, "CJKRadicals.txt")
+OPENCC = "/usr/share/opencc"
+FORM_OVERRIDES = os.path.join(common.HERE, "traditional_forms.txt")
 CN_NUM = "零一二三四五六七八九"
 SECTION = "一二三四五六"
 
@@ -31,11 +36,52 @@ def cn_number(n):
     return ("" if tens == 1 else CN_NUM[tens]) + "十" + (CN_NUM[ones] if ones else "")
 
 
-def traditional_forms(chars):
-    """{char: [traditional forms]} for characters with a traditional form that
-    differs. Unihan lists every form a simplified character stands for; a
-    form is kept when OpenCC turns it back into the character, which drops
-    rare variants, and OpenCC's own s2t form fills in what Unihan lacks."""
+def ocd2_table(name):
+    """{key: [values]} of one of OpenCC's dictionaries."""
+    with tempfile.TemporaryDirectory() as tmp:
+        dump = os.path.join(tmp, "d.txt")
+        subprocess.run(["opencc_dict", "-i", os.path.join(OPENCC, name + ".ocd2"), "-o", dump,
+                        "-f", "ocd2", "-t", "text"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        out = {}
+        for line in common.read_lines(dump):
+            key, _, value = line.partition("\t")
+            out[key] = value.split()
+    return out
+
+
+def taiwan_standard(ch):
+    """A character of the Taiwan standard's common sets (CNS 11643 plane 1,
+    as Unihan's kIRG_TSource records it)."""
+    return hanzi.irg_t_source(ch).startswith("T1-")
+
+
+def read_form_overrides(path=FORM_OVERRIDES):
+    """{char: [forms]}: the reviewed lists that replace the derived ones."""
+    out = {}
+    for n, raw in enumerate(common.read_lines(path), 1):
+        text = raw.split("#", 1)[0].strip()
+        if not text:
+            continue
+        ch, sep, forms = (x.strip() for x in text.partition("="))
+        if not sep or len(ch) != 1 or not forms:
+            raise ValueError("traditional_forms.txt:%d: expected 字=forms" % n)
+        out[ch] = list(forms)
+    return out
+
+
+def traditional_forms(chars, overrides=None):
+    """{char: [forms]} for each character whose traditional form differs,
+    the character itself first where the standard also writes it unchanged
+    (后 后後, 干 干乾幹). The forms are OpenCC's for the character, and
+    Unihan's kTraditionalVariant ones that OpenCC turns back into it, each
+    in its Taiwan form (OpenCC's TWVariants: 裏 → 裡), kept when it is
+    OpenCC's first choice or belongs to the Taiwan standard's most common
+    set (so the character itself stays
+    only where Taiwan writes it too: 厂 is not, 后 is); the reviewed
+    overrides replace a list outright."""
+    st = ocd2_table("STCharacters")
+    tw = {k: v[0] for k, v in ocd2_table("TWVariants").items() if v}
     u = hanzi.unihan()
     listed = {}
     for c in chars:
@@ -43,41 +89,28 @@ def traditional_forms(chars):
         listed[c] = [chr(int(x[2:], 16)) for x in v.split()]
     forms = sorted({f for fs in listed.values() for f in fs})
     back = dict(zip(forms, common.opencc(forms, "t2s")))
-    s2t = dict(zip(chars, common.opencc(list(chars), "s2t")))
+    overrides = read_form_overrides() if overrides is None else overrides
     out = {}
     for c in chars:
-        keep = [f for f in listed[c] if f != c and back.get(f) == c]
-        t = s2t.get(c, c)
-        if len(t) == 1 and t != c and t not in keep:
-            keep.insert(0, t)
-        if keep:
-            # the character itself only when OpenCC keeps it in running text
-            itself = c in listed[c] and t == c
-            out[c] = ([c] if itself else []) + keep
-    return out
-
-
-def radical_names():
-    """{'120'': '纟', '9': '人', ...}: the ideograph each radical number stands for."""
-    out = {}
-    for line in common.read_lines(RADICALS):
-        if not line or line.startswith("#"):
-            continue
-        f = [x.strip() for x in line.split(";")]
-        if len(f) >= 3 and f[2]:
-            out[f[0]] = chr(int(f[2], 16))
-        elif len(f) >= 2:
-            out[f[0]] = chr(int(f[1], 16))
+        cands = st.get(c, [c]) + [f for f in listed[c] if back.get(f) == c]
+        keep = []
+        for k, f in enumerate(cands):
+            f = tw.get(f, f)
+            if f not in keep and (taiwan_standard(f) or (k == 0 and f != c)):
+                keep.append(f)
+        keep = overrides.get(c, keep)
+        if any(f != c for f in keep):
+            out[c] = ([c] if c in keep else []) + [f for f in keep if f != c]
     return out
 
 
 def radical_of(ch):
-    """(radical number as written in Unihan, residual strokes)."""
+    """(main radical of the 2009 table, residual strokes) from kRSUnicode."""
     v = hanzi.unihan().get(ch, {}).get("kRSUnicode", "")
     if not v:
         return None, 99
     rad, rest = v.split()[0].split(".")
-    return rad, int(rest)
+    return radicals.of(rad, ch), int(rest)
 
 
 def wrap(label, chars, width=PER_LINE):
@@ -154,23 +187,18 @@ def trad_by_strokes(chars, trad):
 
 
 def by_radical(chars):
-    names = radical_names()
+    """A heading per radical in the table's order; within it the characters
+    by residual strokes and the order of the standard table."""
     tgh = hanzi.tgh_numbers()
     groups = {}
     for c in chars:
         rad, rest = radical_of(c)
         groups.setdefault(rad, []).append((rest, tgh.get(c, 99999), c))
-
-    def key(rad):
-        if rad is None:
-            return (999, 1)
-        return (int(rad.rstrip("'")), rad.count("'"))
     lines = []
-    for rad in sorted(groups, key=key):
+    for rad in sorted(groups, key=lambda r: radicals.number(r) if r else 999):
         if lines:
             lines.append("")
-        name = names.get(rad, "?") if rad else "?"
-        lines.append("〔%s部〕" % name)
+        lines.append("〔%s部〕" % (radicals.heading(rad) if rad else "?"))
         lines += common.chunk([c for _, _, c in sorted(groups[rad])], PER_LINE)
     return lines
 
@@ -190,7 +218,7 @@ def build():
         "本书字表", "",
         "这一页收了六个字表，都取自《通用规范汉字表》（2013年）的一级字表，共%d字，字目依照Unicode汉字数据库（Unihan）的记录。" % len(level1),
         "字的常用程度按“结巴”分词词典里的词频合计，取最常用的%d字为常用字，其余%d字为次常用字。" % (len(top), len(rest)),
-        "读音取本书的拼音表，多音字只列最常用的一个读音。繁体字取自Unihan和OpenCC，写在括号里；一个简化字对应几个繁体字的都列出来，简化字本身在繁体文字里也常用的（如“才”“表”），它也列在括号里。部首检字表按Unihan的部首编号排列，同部首的字按笔画排列。",
+        "读音取本书的拼音表，多音字只列最常用的一个读音。繁体字依照台湾地区的通行写法，取自OpenCC和Unihan，写在括号里；一个简化字对应几个繁体字的都列出来，简化字本身在繁体文字里也照样使用的（如“后”“里”“干”），它也列在括号里。部首检字表按《汉字部首表》（2009年）的部首和顺序排列，氵、扌、纟、阝这样的附形部首并入主部首，写在主部首后的括号里；同部首的字按笔画排列。",
         "",
         "一、常用字%d（按拼音）" % len(top),
         "二、常用字%d（按笔画）" % len(top),

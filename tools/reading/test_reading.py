@@ -12,6 +12,7 @@ import common  # noqa: E402
 import make_char_tables as T  # noqa: E402
 import make_famous as F  # noqa: E402
 import make_review as R  # noqa: E402
+import radicals as R2  # noqa: E402
 
 
 def page(name):
@@ -161,18 +162,53 @@ class CharacterTables(unittest.TestCase):
                          ["ā", "a", "lú", "lù", "lu", "lǜ", "lü", "lüè", "zhū", "zhuāng"])
 
     def test_traditional_forms(self):
-        forms = T.traditional_forms(["干", "才", "爱", "一", "么", "发"])
-        self.assertEqual(forms["干"], ["乾", "幹"])
-        self.assertEqual(forms["才"][0], "才")       # still written 才 in most traditional text
-        self.assertEqual(forms["爱"], ["愛"])
-        self.assertEqual(sorted(forms["发"]), ["發", "髮"])
+        chars = ["干", "后", "里", "台", "了", "栗", "采", "爱", "发", "一", "厂", "才", "喂", "周"]
+        forms = T.traditional_forms(chars, overrides={})
+        cases = {
+            "干": ["干", "幹", "乾"],          # the character itself first where Taiwan writes it too
+            "后": ["后", "後"],
+            "里": ["里", "裡"],                # 裏 in its Taiwan form
+            "台": ["台", "臺", "檯", "颱"],
+            "了": ["了", "瞭"],
+            "栗": ["栗", "慄"],
+            "采": ["采", "採"],                # the rare 埰 and 寀 left out
+            "喂": ["喂", "餵"],
+            "周": ["周", "週"],
+            "爱": ["愛"],
+            "发": ["發", "髮"],
+            "厂": ["廠"],                      # 厂 is another character in Taiwan
+        }
+        for ch, want in cases.items():
+            with self.subTest(ch=ch):
+                self.assertEqual(forms[ch], want)
         self.assertNotIn("一", forms)
-        self.assertNotIn("幺", forms["么"])          # a Unihan variant OpenCC does not map back
+        self.assertNotIn("才", forms)          # 纔 is only a variant of 才 in Taiwan
+        self.assertEqual(T.traditional_forms(["虫"], overrides={"虫": ["蟲"]})["虫"], ["蟲"])
+
+    def test_traditional_list_is_complete(self):
+        """Every level-1 character that OpenCC's Taiwan conversion changes has
+        a traditional entry holding that form."""
+        level1 = sorted(common.hanzi.level1())
+        forms = T.traditional_forms(level1)
+        tw = dict(zip(level1, common.opencc(level1, "s2tw")))
+        missing = [c for c in level1 if tw[c] != c and tw[c] not in forms.get(c, [])]
+        self.assertEqual(missing, [])
 
     def test_radicals(self):
-        names = T.radical_names()
-        self.assertEqual((names["9"], names["120"], names["120'"]), ("人", "糸", "纟"))
-        self.assertEqual(T.radical_of("红"), ("120'", 3))
+        self.assertEqual(len(R2.RADICALS), 201)
+        self.assertEqual(len(set(R2.RADICALS)), 201)
+        self.assertEqual(set(R2.KANGXI), set(range(1, 215)))
+        self.assertEqual(set(R2.KANGXI.values()) | set(R2.CHARACTERS.values()), set(R2.RADICALS))
+        for number, radical in [(1, "一"), (30, "艹"), (49, "辶"), (61, "王"), (68, "车"), (88, "月"),
+                                (97, "户"), (168, "青"), (191, "黄"), (201, "龠")]:
+            with self.subTest(radical=radical):
+                self.assertEqual(R2.number(radical), number)
+        for ch, radical in [("红", "糸"), ("说", "言"), ("陈", "阜"), ("都", "邑"), ("草", "艹"), ("这", "辶"),
+                            ("肚", "月"), ("肉", "肉"), ("静", "青"), ("房", "户"), ("黄", "黄"), ("打", "手"),
+                            ("海", "水"), ("事", "一"), ("年", "丿")]:
+            with self.subTest(ch=ch):
+                self.assertEqual(T.radical_of(ch)[0], radical)
+        self.assertEqual(T.radical_of("红"), ("糸", 3))
 
     def test_wrap(self):
         self.assertEqual(T.wrap("shí", "十" * 30, 24), ["shí　" + "十" * 24, "　　　" + "十" * 6])
