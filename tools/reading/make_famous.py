@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
 """Writes resources/content/reading/famous.txt, the page 佳句出处: for each
-character of the song, one famous couplet of Tang or Song poetry that holds
-it, with poet, title and dynasty.
+character of the song, one famous line of classical verse that holds it,
+with poet, title and dynasty.
 
-Corpus: the npm package chinese-poetry 2.0.1 (MIT), in traditional
+Corpus: the npm package chinese-poetry 2.0.1 (MIT), partly in traditional
 characters, converted with OpenCC (`opencc -c t2s`). Install it with
-  npm install --prefix tools/reading
+  npm ci --prefix tools/reading
 (tools/reading/node_modules is not tracked; MUB_POETRY may name another
-copy of the package folder, and /tmp/npmcache/node_modules is looked in too).
+copy of the package folder).
 
-Couplets are ranked by how well known their poem is: a short hand list of
-famous titles, the anthology and school-book tags the corpus carries, a hand
-list of the best-known poets, the corpus's own web-count ranks, and a
-preference for quatrains and regulated verse. A couplet serves at most two
-characters, and characters with few good couplets choose first.
+Lines come first from the anthologies every reader knows (唐诗三百首,
+千家诗, 宋词三百首, 诗经, 楚辞, 论语), then from the collections of the
+best-known Tang and Song poets, never from religious verse. Within each,
+couplets are ranked by how well known their poem is: a short hand list of
+famous titles, the corpus's school-book tags, a hand list of the
+best-known poets, the corpus's own web-count ranks, and a preference for
+quatrains and regulated verse. A line the corpus gives to several poets
+keeps the anthologies' credit; one the anthologies do not settle is left
+out and reported. A character's line must read it with its main reading
+(tools/tables/make_tables.py's line readings), else the next line is
+taken. A couplet serves at most two characters, and characters with few
+good couplets choose first.
 
   make_famous.py            write famous.txt and CREDITS.txt, print counts
   make_famous.py --dry-run  print counts only
@@ -47,7 +54,7 @@ POETS_B = """卢纶 刘长卿 张籍 王建 温庭筠 韦庄 李峤 宋之问 �
 祖咏 常建 綦毋潜 金昌绪 崔护 李益 钱起 司空曙 韩翃 许浑 皮日休 罗隐 杜荀鹤
 高蟾 雍陶 胡令能 卢照邻 杨炯 晏殊 秦观 曾巩 梅尧臣 文天祥 陈与义 林逋 程颢
 苏舜钦 赵师秀 翁卷 志南 曾几 卢梅坡 林升 王驾 杜秋娘 张志和 刘方平 柳中庸 顾况
-戴叔伦 严维 皇甫冉 李端 于良史 朱庆馀 王湾 裴迪 苏辙 陆龟蒙 聂夷中 吕岩 吴均""".split()
+戴叔伦 严维 皇甫冉 李端 于良史 朱庆馀 王湾 裴迪 苏辙 陆龟蒙 聂夷中 吴均""".split()
 
 # (poet, title) of poems every reader knows; a title matches when the
 # corpus title starts with it
@@ -95,6 +102,18 @@ FAMOUS = {tuple(item.split()) for item in FAMOUS.split("|") if item.strip()}
 # corpus tags that mark anthologies and school books
 FAME_TAGS = ("三百首", "小学古诗", "初中古诗", "高中古诗", "年级")
 
+# Anthologies: (file under dist/, kind, base score). Their lines rank above
+# every line of the collections.
+ANTHOLOGY = 40
+# how far each anthology ranks below the poetry anthologies
+BOOK_RANK = {"宋词三百首": 3, "楚辞": 6, "诗经": 6, "论语": 8}
+SKIP = os.path.join(common.HERE, "famous_skip.txt")
+# Authors and titles of religious verse (Buddhist and Daoist sermons, hymns).
+RELIGIOUS_TITLE = ("偈", "颂古", "上堂", "示众", "佛", "禅师", "和尚", "赞", "道场", "还丹", "修真")
+RELIGIOUS_AUTHOR = ("吕岩", "寒山", "拾得", "王梵志")
+
+HAN = "[\u3400-\u9fff\U00020000-\U0003ffff]"
+LINE = re.compile(r"^(%s{3,9})，(%s{3,9})([。！？])$" % (HAN, HAN))
 COUPLET = re.compile(r"^([\u3400-\u9fff\U00020000-\U0003ffff]{5}|[\u3400-\u9fff\U00020000-\U0003ffff]{7})，"
                      r"([\u3400-\u9fff\U00020000-\U0003ffff]{5}|[\u3400-\u9fff\U00020000-\U0003ffff]{7})$")
 NUMERALS = "〇○一二三四五六七八九十"
@@ -120,6 +139,88 @@ def couplets_of(paragraphs):
             if m and len(m.group(1)) == len(m.group(2)):
                 out.append(sentence + "。")
     return out
+
+
+def clean(paragraph):
+    """A paragraph without the corpus's notes: '(藎篋 一作：畫篋)'."""
+    if not isinstance(paragraph, str):
+        return ""
+    return re.sub(r"[(（][^)）]*[)）]", "", paragraph).strip()
+
+
+def lines_of(paragraphs):
+    """Sentences of two clauses of 3 to 9 characters (诗经, 楚辞, 词, 论语):
+    '关关雎鸠，在河之洲。'."""
+    out = []
+    for para in paragraphs:
+        if not isinstance(para, str):
+            continue
+        para = re.sub("[“”‘’「」『』]", "", clean(para))
+        para = re.sub(r"^[^，。！？：]{1,6}曰：", "", para)
+        for m in re.finditer(r"[^。！？：；]+[。！？]", para):
+            sentence = m.group(0)
+            if LINE.match(sentence):
+                out.append(sentence)
+    return out
+
+
+def load_anthologies(root):
+    """[(source, dynasty, author, title, lines)] of the anthologies, the
+    traditional ones still in traditional form."""
+    out = []
+    path = lambda *p: os.path.join(root, "dist", *p)  # noqa: E731
+    for name, book in (("tangshisanbaishou.json", "唐诗三百首"), ("qianjiashi.json", "千家诗")):
+        with open(path("mengxue", name), encoding="utf-8") as f:
+            data = json.load(f)
+        for section in data.get("content", []):
+            for poem in section.get("content", []):
+                author = poem.get("author", "")
+                dyn = "唐"
+                m = re.match(r"^[（(](.)[)）](.+)$", author)
+                if m:
+                    dyn, author = m.group(1), m.group(2)
+                paras = [clean(p) for p in poem.get("paragraphs") or []]
+                cs = couplets_of(paras) or lines_of(paras)
+                if cs:
+                    out.append((book, dyn, author, poem.get("chapter", ""), cs))
+    with open(path("songci", "宋词三百首.json"), encoding="utf-8") as f:
+        for ci in json.load(f):
+            cs = lines_of(ci.get("paragraphs") or [])
+            if cs:
+                out.append(("宋词三百首", "宋", ci.get("author", ""), ci.get("rhythmic", ""), cs))
+    with open(path("shijing", "shijing.json"), encoding="utf-8") as f:
+        for poem in json.load(f):
+            cs = lines_of(poem.get("content") or [])
+            if cs:
+                out.append(("诗经", "先秦", "", "诗经·" + poem.get("title", ""), cs))
+    with open(path("chuci", "chuci.json"), encoding="utf-8") as f:
+        for poem in json.load(f):
+            if poem.get("author") not in ("屈原", "宋玉"):
+                continue    # the later imitations in the collection
+            cs = lines_of(poem.get("content") or [])
+            title = poem.get("title", "")
+            section = poem.get("section", "")
+            if section and section != title:
+                title = section + "·" + title
+            if cs:
+                out.append(("楚辞", "先秦", poem.get("author", ""), title, cs))
+    with open(path("lunyu", "lunyu.json"), encoding="utf-8") as f:
+        for chapter in json.load(f):
+            cs = lines_of(chapter.get("paragraphs") or [])
+            name = chapter.get("chapter", "").replace("篇", "")
+            if cs:
+                out.append(("论语", "先秦", "", "论语·" + name, cs))
+    return out
+
+
+def read_skip(path=SKIP):
+    """Lines reviewed by hand that read their character another way than the
+    tables tool can tell (拌 pàn, 淇澳 yù): one line of verse a line."""
+    return {raw.split("#", 1)[0].strip() for raw in common.read_lines(path)} - {""}
+
+
+def religious(author, title):
+    return author.startswith("释") or author in RELIGIOUS_AUTHOR or any(t in title for t in RELIGIOUS_TITLE)
 
 
 def load_corpus(root):
@@ -260,12 +361,13 @@ def song_characters():
     return seen, source
 
 
-def choose(chars, couplets):
+def choose(chars, couplets, forbidden=frozenset()):
     """{char: couplet index}. couplets: [(score, text, poem key)], best first.
 
     The couplets are dealt out best first; each goes to the character in it
     that has the fewest good couplets, so that common characters, which
-    have many, leave the rare ones their only famous line."""
+    have many, leave the rare ones their only famous line. forbidden holds
+    (char, couplet index) pairs that may not be chosen."""
     wanted = set(chars)
     good = {c: 0 for c in chars}
     for score, text, _ in couplets:
@@ -279,7 +381,8 @@ def choose(chars, couplets):
     for i, (score, text, key) in enumerate(couplets):
         if len(chosen) == len(wanted):
             break
-        free = sorted((ch for ch in set(text) if ch in wanted and ch not in chosen),
+        free = sorted((ch for ch in set(text) if ch in wanted and ch not in chosen
+                       and (ch, i) not in forbidden),
                       key=lambda c: (good[c], rank[c]))
         for ch in free[:PER_COUPLET]:
             if per_poem.get(key, 0) >= PER_POEM:
@@ -290,40 +393,107 @@ def choose(chars, couplets):
 
 
 def build(root):
+    """(couplets best first as (score, text, (author, title, dynasty)),
+    unsettled conflicts as {text: [credits]})."""
     poems = load_corpus(root)
+    books = load_anthologies(root)
     openings = anthology_openings(root)
     counts = web_counts(root)
-    # one conversion run for every couplet, author and title
-    texts = []
-    index = {}
-    for dyn, author, title, tags, cs, n in poems:
-        for t in (author, title, *cs):
-            if t not in index:
-                index[t] = len(texts)
-                texts.append(t)
+    # one conversion run for every text
+    texts, index = [], {}
+    for t in [x for _, a, ti, _, _, _ in poems for x in (a, ti)] + \
+             [c for *_, cs, _ in poems for c in cs] + \
+             [x for _, _, a, ti, cs in books for x in (a, ti, *cs)]:
+        if t not in index:
+            index[t] = len(texts)
+            texts.append(t)
     simple = common.opencc(texts)
-    conv = lambda t: simple[index[t]]  # noqa: E731
+    conv = lambda t: simple[index[t]] if t else t  # noqa: E731
 
     std = hanzi.standard()
     level1 = hanzi.level1()
     best = {}
+    credits = {}        # text -> {(author, title, dynasty)}
+    anthology = {}      # text -> (author, title, dynasty) as the anthologies give it
+
+    def offer(text, score):
+        if any(hanzi.is_ideograph(ch) and ch not in std for ch in text):
+            return
+        rare = sum(1 for ch in text if hanzi.is_ideograph(ch) and ch not in level1)
+        score -= 1.5 * rare
+        if text not in best or best[text][0] < score:
+            best[text] = (score, text)
+
+    for book, dyn, author, title, cs in books:
+        a, ti = conv(author), nice_title(conv(title))
+        if not ti:
+            continue
+        base = ANTHOLOGY + poem_score(a, ti, (), len(cs), True, 0) - BOOK_RANK.get(book, 0)
+        for k, c in enumerate(cs):
+            text = conv(c)
+            anthology.setdefault(text, (a, ti, dyn))
+            offer(text, base + (0.5 if k == 0 else 0))
     for dyn, author, title, tags, cs, n in poems:
         a, ti = conv(author), nice_title(conv(title))
-        if not a or not ti or all(c in NUMERALS for c in ti):
+        if not a or not ti or all(c in NUMERALS for c in ti) or religious(a, ti):
             continue    # a bare number is no title to quote
         base = poem_score(a, ti, tags, n, cs[0] in openings, counts.get((author, title), 0))
         for k, c in enumerate(cs):
-            s = conv(c)
-            if any(hanzi.is_ideograph(ch) and ch not in std for ch in s):
-                continue
-            rare = sum(1 for ch in s if hanzi.is_ideograph(ch) and ch not in level1)
-            score = base - 1.5 * rare
-            if k == 0:
-                score += 0.5    # openings are the lines most often quoted
-            if s not in best or best[s][0] < score:
-                best[s] = (score, s, (a, ti, dyn))
-    couplets = sorted(best.values(), key=lambda x: (-x[0], x[1]))
-    return couplets
+            text = conv(c)
+            credits.setdefault(text, set()).add((a, ti, dyn))
+            offer(text, base + (0.5 if k == 0 else 0))
+
+    couplets, conflicts = [], {}
+    skip = read_skip()
+    for score, text in best.values():
+        if text in skip:
+            continue
+        credit = settle(anthology.get(text), credits.get(text, ()))
+        if credit is None:
+            conflicts[text] = (score, sorted(credits.get(text, ())))
+            continue
+        couplets.append((score, text, credit))
+    couplets.sort(key=lambda x: (-x[0], x[1]))
+    return couplets, conflicts
+
+
+def settle(book_credit, corpus_credits):
+    """The credit of a line: the anthologies' where they hold it, else the
+    one poet the collections give it to; a famous poem of the hand list
+    wins over a later copy under another name. None when that leaves
+    several poets."""
+    if book_credit:
+        return book_credit
+    given = sorted(corpus_credits)
+    famous = [c for c in given if any(title_matches(c[1], t) for _, t in FAMOUS_BY_POET.get(c[0], ()))]
+    if len({c[0] for c in famous}) == 1:
+        given = famous
+    if len({c[0] for c in given}) != 1:
+        return None
+    return given[0]
+
+
+def main_reading_places(chars, couplets, chosen):
+    """{char: couplet index} of the chosen lines whose reading of the
+    character (by the tables tool's line readings) is not its main one."""
+    sys.path.insert(0, os.path.join(os.path.dirname(common.HERE), "tables"))
+    import make_tables as M
+    import tablelib as TL
+    table = common.pinyin_table()
+    check = [(c, i) for c, i in chosen.items() if len(TL.unihan_readings(c)) > 1]
+    texts = sorted({couplets[i][1] for _, i in check})
+    pinyin = M.pinyin_table(texts, M.read_pinyin_overrides())
+    pinyin.update({k: v for k, v in table.items() if k in pinyin})
+    rows = M.line_readings(texts, pinyin, {}, {"stale": []}, M.read_word_readings())
+    readings = dict(zip(texts, rows))
+    bad = {}
+    for c, i in check:
+        text = couplets[i][1]
+        main = table.get(c) or pinyin.get(c)
+        # the main reading, or its neutral tone (月亮 liang)
+        if any(ch == c and r not in (main, TL.toneless(main)) for ch, r in zip(text, readings[text])):
+            bad[c] = i
+    return bad
 
 
 def page(chars, couplets, chosen):
@@ -339,9 +509,9 @@ def page(chars, couplets, chosen):
                         "%s　%s——%s《%s》（%s）" % (c, text, author, title, dyn)))
     entries.sort()
     lines = ["佳句出处", "",
-             "这一页为课文里的字各找一句古诗。每个字后面是一联诗句，两句合起来是一个完整的意思；破折号后面写着诗人、诗题和朝代。",
-             "诗句尽量选自人人会背的名篇，名篇里找不到的字，再从唐宋诗人的其他作品里挑选。读到一个新字，不妨把它所在的诗句也念一念，字在句中，意思和用法就容易记住了。",
-             "字按拼音的字母顺序排列，同一字母下按音节和声调排列。诗句出自“全唐诗”“全宋诗”的整理本，原文为繁体字，这里已转为简体字。",
+             "这一页为课文里的字各找一句古诗文。每个字后面是两句诗文，合起来是一个完整的意思；破折号后面写着作者、篇名和朝代，《诗经》《论语》不记作者。",
+             "诗句先从流传最广的选本里挑选：《唐诗三百首》《千家诗》《宋词三百首》《诗经》《楚辞》《论语》。选本里找不到的字，再从唐宋名家的诗集里挑选，取自“全唐诗”“全宋诗”的整理本。同一句诗记在几位诗人名下的，依照选本的记法；选本里没有、又说不清是谁写的，就不选。诗句里这个字的读音，都和本书拼音表里的读音相同。",
+             "读到一个新字，不妨把它所在的诗句也念一念，字在句中，意思和用法就容易记住了。字按拼音的字母顺序排列，同一字母下按音节和声调排列。原文是繁体字的，这里已转为简体字。",
              ""]
     letter = None
     for key, _, c, text in entries:
@@ -366,7 +536,8 @@ def credits(root):
     return ["Famous lines on the page 佳句出处 (resources/content/reading/famous.txt)",
             "",
             "Poems: %s %s, npm package of the chinese-poetry corpus" % (meta.get("name"), meta.get("version")),
-            "  (全唐诗 and 全宋诗 collections, with the 千家诗 and 唐诗三百首 anthologies)",
+            "  (the 唐诗三百首, 千家诗, 宋词三百首, 诗经, 楚辞 and 论语 anthologies first,",
+            "  then the 全唐诗 and 全宋诗 collections)",
             "Licence: %s" % meta.get("license"),
             "Project: %s" % url,
             "Converted from traditional to simplified characters with OpenCC (Apache-2.0).",
@@ -383,14 +554,27 @@ def main():
     if version != VERSION:
         print("note: chinese-poetry %s installed, tool made for %s" % (version, VERSION))
     chars, source = song_characters()
-    couplets = build(root)
-    chosen = choose(chars, couplets)
+    couplets, conflicts = build(root)
+    forbidden = set()
+    for _ in range(8):
+        chosen = choose(chars, couplets, forbidden)
+        bad = main_reading_places(chars, couplets, chosen)
+        if not bad:
+            break
+        forbidden |= set(bad.items())
     lines, n = page(chars, couplets, chosen)
+    from_books = sum(1 for c in chosen if couplets[chosen[c]][0] >= ANTHOLOGY)
     missing = [c for c in chars if c not in chosen]
     top = sum(1 for c in chosen if couplets[chosen[c]][0] >= GOOD)
     print("characters: %d from %s" % (len(chars), source))
-    print("couplets in corpus: %d; characters with a line: %d (%d from well-known poems); without: %s"
-          % (len(couplets), n, top, "".join(missing) or "none"))
+    print("couplets in corpus: %d; characters with a line: %d (%d from the anthologies, %d from well-known "
+          "poems); without: %s" % (len(couplets), n, from_books, top, "".join(missing) or "none"))
+    print("lines skipped for another reading of their character: %d" % len(forbidden))
+    known = sorted((t for t in conflicts if conflicts[t][0] >= GOOD), key=lambda t: (-conflicts[t][0], t))
+    print("lines credited to several poets that no anthology settles (left out): %d, %d of them "
+          "from well-known poems%s" % (len(conflicts), len(known), ":" if known else ""))
+    for t in known[:20]:
+        print("  %s  %s" % (t, "; ".join("%s《%s》" % c[:2] for c in conflicts[t][1])))
     if not args.dry_run:
         size = common.write_text(os.path.join(common.READING, "famous.txt"), lines)
         common.write_text(os.path.join(common.HERE, "CREDITS.txt"), credits(root))

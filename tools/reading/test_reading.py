@@ -142,10 +142,38 @@ class FamousLines(unittest.TestCase):
         self.assertEqual(chosen["蓝"], 2)
         self.assertNotIn("鸟", F.choose(["春"], couplets))
 
+    def test_credit(self):
+        du, li = ("杜牧", "赤壁", "唐"), ("李商隐", "赤壁", "唐")
+        cases = [
+            ("anthology wins", ("杜牧", "赤壁", "唐"), {li}, du),
+            ("one poet", None, {li}, li),
+            ("one poet, two titles", None, {("王维", "杂诗", "唐"), ("王维", "杂诗三首", "唐")},
+             ("王维", "杂诗", "唐")),
+            ("the famous poem wins", None, {du, li}, du),
+            ("unsettled", None, {("韦庄", "菩萨蛮", "唐"), ("温庭筠", "句", "唐")}, None),
+            ("nobody", None, set(), None),
+        ]
+        for name, book, corpus, want in cases:
+            with self.subTest(name):
+                self.assertEqual(F.settle(book, corpus), want)
+
+    def test_lines_and_religious_verse(self):
+        self.assertEqual(F.lines_of(["关关雎鸠，在河之洲。窈窕淑女，君子好逑。"]),
+                         ["关关雎鸠，在河之洲。", "窈窕淑女，君子好逑。"])
+        self.assertEqual(F.lines_of(["子曰：“学而时习之，不亦说乎？有朋自远方来，不亦乐乎？”"]),
+                         ["学而时习之，不亦说乎？", "有朋自远方来，不亦乐乎？"])
+        self.assertEqual(F.lines_of(["近清明。", "可惜一片清歌，都付与黄昏。", "天长梦短，问甚时、重见桃根。"]),
+                         ["可惜一片清歌，都付与黄昏。"])
+        self.assertEqual(F.clean("顧我無衣搜藎篋，泥他沽酒拔金釵。(藎篋 一作：畫篋)"), "顧我無衣搜藎篋，泥他沽酒拔金釵。")
+        for author, title, want in [("释印肃", "颂", True), ("王梵志", "诗", True), ("苏轼", "偈", True),
+                                    ("常建", "题破山寺后禅院", False), ("杜甫", "登高", False)]:
+            with self.subTest(author=author, title=title):
+                self.assertEqual(F.religious(author, title), want)
+
     def test_written_page(self):
         text = page("famous.txt")
         self.assertEqual(text[:2], ["佳句出处", ""])
-        entry = re.compile(r"^(.)　([^，。]{5}|[^，。]{7})，([^，。]{5}|[^，。]{7})。——(\S+)《(.+)》（(唐|宋)）$")
+        entry = re.compile(r"^(.)　([^，。！？]{3,9})，([^，。！？]{3,9})[。！？]——(\S*)《(.+)》（(先秦|唐|五代|宋|明)）$")
         entries = [entry.match(l) for l in text if "——" in l]
         self.assertGreaterEqual(len(entries), 1000)
         for m, line in zip(entries, [l for l in text if "——" in l]):
