@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# Rebuilds every derived content file from the song and the installed data
-# packages, in order. Needs unicode-data, opencc, python3-jieba and npm.
-set -euo pipefail
+# Rebuilds every derived content file from the song, the installed data
+# packages and the reviewed override files, in order, and prints each
+# tool's report. Needs unicode-data, opencc, python3-jieba and npm (see
+# tools/setup.sh). A step that reports problems (stale overrides, failed
+# checks) does not stop the later ones; the script exits non-zero at the end.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-python3 tools/song/coverage.py --write --show 0 > /tmp/coverage.txt; head -2 /tmp/coverage.txt; tail -1 /tmp/coverage.txt
-npm ci --silent --no-audit --no-fund --prefix tools/tables
-python3 tools/tables/make_tables.py
-python3 tools/tables/check_tables.py
-python3 tools/song/make_notes.py
-python3 tools/reading/make_review.py
-python3 tools/reading/make_char_tables.py
-npm ci --silent --no-audit --no-fund --prefix tools/reading
-python3 tools/reading/make_famous.py
+py=/usr/bin/python3
+failed=()
+
+step() {
+  echo "== $*"
+  "$@" || failed+=("$*")
+}
+
+echo "== song coverage"
+$py tools/song/coverage.py --write --show 0 | sed -n '1,2p;$p' || failed+=("coverage")
+step npm ci --silent --no-audit --no-fund --prefix tools/tables
+step $py tools/tables/make_tables.py
+step $py tools/tables/check_tables.py
+step $py tools/song/make_notes.py
+step $py tools/reading/make_review.py
+step $py tools/reading/make_char_tables.py
+step npm ci --silent --no-audit --no-fund --prefix tools/reading
+step $py tools/reading/make_famous.py
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "all content rebuilt"

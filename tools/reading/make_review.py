@@ -16,6 +16,7 @@ for character is read from pinyin.txt instead.
 import argparse
 import os
 import re
+import sys
 
 import common
 
@@ -109,10 +110,12 @@ def fresh_lines(song, traditional):
     if len(traditional) != len(song):
         return set()
     simple = common.opencc(traditional, "t2s")
+    sys.path.insert(0, os.path.join(os.path.dirname(common.HERE), "tables"))
+    import tablelib
     out = set()
     for i, (line, trad, back) in enumerate(zip(song, traditional, simple)):
         if len(trad) == len(line) == len(back) and \
-                all(s in (t, b) for s, t, b in zip(line, trad, back)):
+                all(s in (t, b) or tablelib.is_traditional_form(s, t, {}) for s, t, b in zip(line, trad, back)):
             out.add(i)
     return out
 

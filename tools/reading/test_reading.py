@@ -269,7 +269,7 @@ class ContactPage(unittest.TestCase):
         self.assertLessEqual(max(len(l) for l in first), 18)
         whole = "\n".join(text)
         for source in ("Unihan", "Unicode", "OpenCC", "Apache-2.0", "jieba", "MIT", "chinese-poetry",
-                       "hanzi-writer-data", "Arphic Public License", "AR PL UKai", "AR PL UMing",
+                       "hanzi-writer-data", "CC-CEDICT", "CC BY-SA 4.0", "Arphic Public License", "AR PL UKai", "AR PL UMing",
                        "espeak-ng", "GPL-3.0"):
             self.assertIn(source, whole)
         self.assertIsNone(re.search(r"\d{5,}|@|https?:", whole))   # no numbers to call, no addresses
