@@ -121,11 +121,10 @@ NUMERALS = "〇○一二三四五六七八九十"
 
 def package_dir():
     for d in (os.environ.get("MUB_POETRY", ""),
-              os.path.join(common.HERE, "node_modules", PACKAGE),
-              os.path.join("/tmp/npmcache/node_modules", PACKAGE)):
+              os.path.join(common.HERE, "node_modules", PACKAGE)):
         if d and os.path.exists(os.path.join(d, "package.json")):
             return d
-    sys.exit("chinese-poetry is not installed: run  npm install --prefix tools/reading")
+    sys.exit("chinese-poetry is not installed: run  npm ci --prefix tools/reading")
 
 
 def couplets_of(paragraphs):
