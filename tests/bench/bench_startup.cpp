@@ -6,12 +6,14 @@
 #include "content/ContentTables.h"
 #include "controls/Fonts.h"
 #include "shell/MainWindow.h"
+#include "state/AppPaths.h"
 
 #include <QApplication>
 #include <QAudioOutput>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -69,6 +71,8 @@ int main(int argc, char* argv[]) {
         return app.exec();
     }
     Fonts::installSubstitutions();
+    QTemporaryDir data; // the progress store opens after the first frame, here
+    AppPaths::setDataDirForTesting(data.path());
     TForm1 form(ContentTables::load());
     form.installEventFilter(&watch);
     form.show();
