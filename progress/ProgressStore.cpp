@@ -366,6 +366,7 @@ ProgressStore::~ProgressStore() {
         m_opener->wait();
         delete m_opener;
     }
+    flush(); // a last try for results still waiting
     m_q.reset();
     if (!m_connection.isEmpty()) {
         m_db.close();

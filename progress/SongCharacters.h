@@ -23,18 +23,19 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     int count() const { return int(m_entries.size()); }
     // Position in lesson order; -1 when the song has no such character.
-    int indexOf(const QString& c) const { return m_index.value(c, -1); }
+    int indexOf(const QString& c) const;
 
     // Song index of the lesson line holding most of the given characters; the
     // earliest such line on a tie, -1 when no line holds any.
     int lineWithMost(const QSet<QString>& wanted) const;
 
 private:
+    // Characters as code points: hashing them costs next to nothing.
     struct Line {
         int index;
-        QStringList characters; // distinct
+        QList<char32_t> characters; // distinct
     };
     QList<Entry> m_entries;
-    QHash<QString, int> m_index;
+    QHash<char32_t, int> m_index;
     QList<Line> m_lines;
 };

@@ -232,7 +232,10 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     connect(ProgressPage1, &ProgressPage::reviewClicked, this, &TForm1::ReviewButtonClick);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The page reads the store; it goes before the store does.
+    delete ProgressPage1;
+}
 
 void TForm1::buildStudyPage(QWidget* page) {
     ScrollBox1 = new QScrollArea(page);
