@@ -15,8 +15,11 @@
 
 namespace {
 
-constexpr int kBusyMs = 500;   // another copy's transaction lasts milliseconds
-constexpr int kRetryMs = 2000; // a write that failed is tried again after this
+// Another copy's transactions last a millisecond or so. Work off the UI thread
+// waits for them longer; a write on it gives up soon and is tried again later.
+constexpr int kBusyMs = 2000;
+constexpr int kWriteBusyMs = 100;
+constexpr int kRetryMs = 1000;
 const char* const kFile = "progress.sqlite";
 
 int s_today = 0;
@@ -397,7 +400,7 @@ void ProgressStore::attach(bool prepared, const QString& message,
         m_connection = newConnectionName();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         m_db.setDatabaseName(m_path);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kWriteBusyMs));
         QSqlError e;
         // Committed results survive a killed program; the file stays whole
         // through a power loss, losing at most the last moments.
@@ -460,15 +463,18 @@ void ProgressStore::flush() {
         return;
     bool wrote = false;
     while (!m_pending.isEmpty()) {
-        QString error;
+        QSqlError error;
         const bool ok = std::visit([this, &error](const auto& p) { return write(p, &error); },
                                    m_pending.first());
         if (!ok) {
-            if (!m_writeFailureSaid) {
+            // Another copy holding the file is no fault: the write waits.
+            const int code = error.nativeErrorCode().toInt() & 0xff;
+            const bool busy = code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
+            if (!busy && !m_writeFailureSaid) {
                 m_writeFailureSaid = true;
                 m_reporter.error(QStringLiteral("Progress could not be saved (%1); it is kept "
                                                 "in memory and saved when the file allows.")
-                                     .arg(error));
+                                     .arg(describe(error)));
             }
             m_retry->start();
             break;
@@ -480,15 +486,15 @@ void ProgressStore::flush() {
         emit changed();
 }
 
-bool ProgressStore::write(const WritingResult& r, QString* error) {
+bool ProgressStore::write(const WritingResult& r, QSqlError* error) {
     Statements& q = *m_q;
     auto failed = [&](QSqlQuery& which) {
-        *error = describe(which.lastError());
+        *error = which.lastError();
         q.rollback.exec();
         return false;
     };
     if (!q.begin.exec()) {
-        *error = describe(q.begin.lastError());
+        *error = q.begin.lastError();
         return false;
     }
     const int day = dayOf(r.finishedAt);
@@ -531,7 +537,7 @@ bool ProgressStore::write(const WritingResult& r, QString* error) {
     return true;
 }
 
-bool ProgressStore::write(const SeenRecord& s, QString* error) {
+bool ProgressStore::write(const SeenRecord& s, QSqlError* error) {
     QSqlQuery& q = m_q->insertSeen;
     q.bindValue(0, s.character);
     q.bindValue(1, s.at.toMSecsSinceEpoch());
@@ -540,7 +546,7 @@ bool ProgressStore::write(const SeenRecord& s, QString* error) {
     q.bindValue(4, s.songLine >= 0 ? QVariant(s.songLine) : QVariant(QMetaType::fromType<int>()));
     if (q.exec())
         return true;
-    *error = describe(q.lastError());
+    *error = q.lastError();
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <variant>
 
+class QSqlError;
 class QSqlQuery;
 class QThread;
 class QTimer;
@@ -101,8 +102,8 @@ private:
     void attach(bool prepared, const QString& message, QHash<QString, Fsrs::Memory> memories);
     qint64 dataVersion() const;
     void flush();
-    bool write(const WritingResult& r, QString* error);
-    bool write(const SeenRecord& s, QString* error);
+    bool write(const WritingResult& r, QSqlError* error);
+    bool write(const SeenRecord& s, QSqlError* error);
 
     Reporter& m_reporter;
     Status m_status = Status::Closed;

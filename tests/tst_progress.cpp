@@ -335,6 +335,7 @@ void TestProgress::killedWriterAndSecondCopy() {
     QCOMPARE(peek.value("SELECT reviews FROM card WHERE character = '子'").toInt(), rows);
     QCOMPARE(peek.value("SELECT COUNT(*) FROM writing WHERE character <> '子'").toInt(), 40);
     QCOMPARE(store.memories().size(), 41);
+    QCOMPARE(reporter.messages, QStringList()); // waiting for the other copy is no fault
 }
 
 void TestProgress::rowLineAndSeen_data() {
@@ -409,6 +410,9 @@ void TestProgress::page() {
     QCOMPARE(page->knownLabel->text(), QString("已掌握 1 / %1 字").arg(song.count()));
     QCOMPARE(page->todayLabel->text(), QString("今天写了 1 字"));
     QCOMPARE(page->streakLabel->text(), QString("连续 4 天"));
+    // Nothing written yet on a day: the run up to the day before still counts.
+    QCOMPARE(store.daysInARow(kToday + 1), 4);
+    QCOMPARE(store.daysInARow(kToday + 2), 0);
     QList<int> days(ProgressPage::kDays, 0);
     for (int back : {26, 3, 2, 1, 0})
         days[ProgressPage::kDays - 1 - back] = back == 2 ? 2 : 1;
