@@ -181,7 +181,6 @@ Prepared prepare(const QString& folder) {
 }
 
 // The schema, one step per version; a step never changes once released.
-bool migrateTo2(QSqlDatabase& db, QSqlError* e);
 bool migrateTo1(QSqlDatabase& db, QSqlError* e) {
     return exec(db,
                 QStringLiteral("CREATE TABLE writing ("
