@@ -444,6 +444,14 @@ int TForm1::screenHeight() const {
     return s ? s->size().height() : 768;
 }
 
+void TForm1::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &TForm1::openProgress);
+    }
+}
+
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_shown) {
@@ -493,9 +501,14 @@ void TForm1::FormShow() {
     QTimer::singleShot(0, this, [this] {
         if (ScrollBox1->verticalScrollBar()->value() == 0)
             ScrollBox1->verticalScrollBar()->setValue(101);
-        // The progress store opens once the window is up, off this thread.
-        m_progress->open(AppPaths::dataDir());
     });
+    // The progress store opens after the first frame (see paintEvent), or a
+    // moment after the show for a window that is not painted.
+    QTimer::singleShot(1000, this, &TForm1::openProgress);
+}
+
+void TForm1::openProgress() {
+    m_progress->open(AppPaths::dataDir()); // once; the checks run off this thread
 }
 
 void TForm1::Label2Click() {

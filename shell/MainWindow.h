@@ -165,6 +165,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -174,6 +175,7 @@ private:
     // given characters on it, on the study page.
     void studyOnRow(int k, const QSet<QString>& select);
     int screenHeight() const;
+    void openProgress();
 
     std::unique_ptr<Reporter> m_ownReporter;
     Reporter* m_reporter;
@@ -187,5 +189,6 @@ private:
     std::unique_ptr<ProgressStore> m_progress;
     std::unique_ptr<SongCharacters> m_songCharacters;
     bool m_shown = false;
+    bool m_painted = false;
     int m_screenHeightOverride = 0;
 };

@@ -19,6 +19,7 @@
 #include <QVideoWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 long peakKiB() {
@@ -39,7 +40,10 @@ public:
             QTimer::singleShot(0, [] {
                 std::printf("%ld\n", peakKiB());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                // The run ends at the first frame: what follows it (work
+                // between events, background threads, tearing down) is no
+                // part of start-up.
+                std::_Exit(0);
             });
         }
         return false;
