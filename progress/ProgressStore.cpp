@@ -460,7 +460,6 @@ void ProgressStore::recordSeen(const QString& character, Seen how, int songLine)
 void ProgressStore::flush() {
     if (m_status != Status::Open || m_pending.isEmpty())
         return;
-    bool wrote = false;
     while (!m_pending.isEmpty()) {
         QSqlError error;
         const bool ok = std::visit([this, &error](const auto& p) { return write(p, &error); },
@@ -479,10 +478,7 @@ void ProgressStore::flush() {
             break;
         }
         m_pending.removeFirst();
-        wrote = true;
     }
-    if (wrote)
-        emit changed();
 }
 
 bool ProgressStore::write(const WritingResult& r, QSqlError* error) {

@@ -87,8 +87,7 @@ public:
     static bool migrate(QSqlDatabase& db, int toVersion, QString* error);
 
 signals:
-    void ready();   // open has finished, whatever came of it
-    void changed(); // a record was written
+    void ready(); // open has finished, whatever came of it
 
 private:
     struct SeenRecord {

@@ -214,6 +214,7 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
 
     m_store = std::make_unique<PositionStore>(*m_reporter);
     m_settings = std::make_unique<SettingsFile>(state, *m_reporter);
+    m_progress = std::make_unique<ProgressStore>(*m_reporter);
     m_study = std::make_unique<CharacterStudy>(controls, state, content, *m_player);
     m_browser = std::make_unique<SongBrowser>(controls, state, content, *m_player, *m_study,
                                               *m_store, *m_settings);
@@ -222,7 +223,6 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
         files << QStringLiteral(":/content/reading/") + QString::fromLatin1(d.file);
     m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, ListBox4);
 
-    m_progress = std::make_unique<ProgressStore>(*m_reporter);
     m_songCharacters = std::make_unique<SongCharacters>(content);
     m_study->setProgressSink(m_progress.get());
     ProgressPage1 = new ProgressPage(*m_progress, *m_songCharacters, content, *m_reporter);
