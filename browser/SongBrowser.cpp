@@ -2,14 +2,14 @@
 
 #include "content/ContentTables.h"
 #include "content/Text.h"
+#include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
+#include "controls/StudyControls.h"
 #include "pad/WritingPad.h"
 #include "state/AppPaths.h"
-#include "controls/Fonts.h"
 #include "state/PositionStore.h"
 #include "state/RunState.h"
 #include "state/SettingsFile.h"
-#include "controls/ShapeButton.h"
-#include "controls/StudyControls.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipPath.h"
 #include "study/ClipPlayer.h"
@@ -67,6 +67,7 @@ void SongBrowser::fillLineWindow() {
 }
 
 void SongBrowser::fillRowFromText(const QString& t) {
+    m_state.rowLine = -1;
     const QStringList chars = Text::characters(t);
     for (int i = 0; i < kRow; ++i) {
         const QString c = i < chars.size() ? chars.at(i) : QString();
@@ -79,6 +80,7 @@ void SongBrowser::fillRowFromLine(const QString& t) {
     for (int i = 0; i < kRow; ++i)
         m_ui.chars[i]->setCaption(Text::charAt(t, i + 1));
     const int k = m_content.song.findLine(t);
+    m_state.rowLine = k;
     const bool found = k >= 0 && k < m_content.traditional.count();
     const QString trad = found ? Text::trimmed(m_content.traditional.line(k)) : QString();
     for (int i = 0; i < kRow; ++i) {
@@ -111,9 +113,13 @@ void SongBrowser::lineMouseDown() {
 void SongBrowser::selectLine(int button) {
     const LineButtonRule& rule = kLineButtons[button - 1];
     const QString t = m_ui.lines[button - 1]->caption();
+    const int line = windowStart() + button - 1;
     if (rule.restsEntry)
         restEntry();
     fillRowFromLine(t);
+    // The line itself, also where its text comes again in the song.
+    if (!t.isEmpty())
+        m_state.rowLine = line;
     if (!playLineClip())
         return;
     switch (rule.move) {
@@ -144,9 +150,12 @@ void SongBrowser::selectLine(int button) {
 }
 
 void SongBrowser::toFirst() {
+    const int top = windowStart();
     setWindowStart(1);
     restEntry();
     fillRowFromText(m_ui.lines[0]->caption());
+    if (!m_ui.lines[0]->caption().isEmpty())
+        m_state.rowLine = top;
     if (!playLineClip())
         return;
     if (windowStart() > 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ProgressSink.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -36,6 +38,10 @@ public:
     QPoint penPos() const { return m_penPos; }
     const QImage& image() const;
 
+    // Pad mode: for now the pad only keeps it (the writing check acts on it).
+    void setMode(PadMode mode) { m_mode = mode; }
+    PadMode mode() const { return m_mode; }
+
 signals:
     void clicked();
 
@@ -54,6 +60,7 @@ private:
     QFont m_font;
     QColor m_fontColor{0, 0, 0};
     bool m_pressed = false;
+    PadMode m_mode = PadMode::Free;
 };
 
 // The canvas over the frame: shows the bitmap and passes the mouse on.

@@ -2,14 +2,18 @@
 
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
-#include "reading/ReadingPages.h"
 #include "controls/ClickLabel.h"
 #include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
+#include "progress/ProgressPage.h"
+#include "progress/ProgressStore.h"
+#include "progress/SongCharacters.h"
+#include "reading/ReadingPages.h"
 #include "shell/MessageBoxReporter.h"
+#include "state/AppPaths.h"
 #include "state/PositionStore.h"
 #include "state/SettingsFile.h"
-#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipSurface.h"
 #include "study/MediaClipPlayer.h"
@@ -210,6 +214,7 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
 
     m_store = std::make_unique<PositionStore>(*m_reporter);
     m_settings = std::make_unique<SettingsFile>(state, *m_reporter);
+    m_progress = std::make_unique<ProgressStore>(*m_reporter);
     m_study = std::make_unique<CharacterStudy>(controls, state, content, *m_player);
     m_browser = std::make_unique<SongBrowser>(controls, state, content, *m_player, *m_study,
                                               *m_store, *m_settings);
@@ -217,9 +222,20 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     for (const ReadingPageDesign& d : kReadingPages)
         files << QStringLiteral(":/content/reading/") + QString::fromLatin1(d.file);
     m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, ListBox4);
+
+    m_songCharacters = std::make_unique<SongCharacters>(content);
+    m_study->setProgressSink(m_progress.get());
+    ProgressPage1 = new ProgressPage(*m_progress, *m_songCharacters, content, *m_reporter);
+    ProgressPage1->setObjectName(QStringLiteral("TabSheet12"));
+    PageControl1->addTab(ProgressPage1, QStringLiteral("学习记录"));
+    connect(ProgressPage1, &ProgressPage::characterClicked, this, &TForm1::ProgressGridClick);
+    connect(ProgressPage1, &ProgressPage::reviewClicked, this, &TForm1::ReviewButtonClick);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The page reads the store; it goes before the store does.
+    delete ProgressPage1;
+}
 
 void TForm1::buildStudyPage(QWidget* page) {
     ScrollBox1 = new QScrollArea(page);
@@ -428,6 +444,14 @@ int TForm1::screenHeight() const {
     return s ? s->size().height() : 768;
 }
 
+void TForm1::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &TForm1::openProgress);
+    }
+}
+
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_shown) {
@@ -478,6 +502,13 @@ void TForm1::FormShow() {
         if (ScrollBox1->verticalScrollBar()->value() == 0)
             ScrollBox1->verticalScrollBar()->setValue(101);
     });
+    // The progress store opens after the first frame (see paintEvent), or a
+    // moment after the show for a window that is not painted.
+    QTimer::singleShot(1000, this, &TForm1::openProgress);
+}
+
+void TForm1::openProgress() {
+    m_progress->open(AppPaths::dataDir()); // once; the checks run off this thread
 }
 
 void TForm1::Label2Click() {
@@ -542,4 +573,35 @@ void TForm1::TabSheetShow(int page) {
 }
 void TForm1::ListBox4Click() {
     m_reading->reviewJump();
+}
+
+void TForm1::ProgressGridClick(const QString& character) {
+    const int i = m_songCharacters->indexOf(character);
+    if (i >= 0)
+        studyOnRow(m_songCharacters->entries().at(i).line, {character});
+}
+
+void TForm1::ReviewButtonClick() {
+    const QSet<QString>& due = ProgressPage1->dueCharacters();
+    const int k = m_songCharacters->lineWithMost(due);
+    if (k < 0)
+        return;
+    setPadMode(PadMode::Memory);
+    studyOnRow(k, due);
+}
+
+void TForm1::studyOnRow(int k, const QSet<QString>& select) {
+    m_browser->fillRowFromLine(Text::trimmed(content.song.line(k)));
+    state.rowLine = k;
+    PageControl1->setCurrentIndex(0);
+    for (int n = 1; n <= 8; ++n) {
+        if (select.contains(button(n)->caption())) {
+            CharacterMouseDown(n);
+            break;
+        }
+    }
+}
+
+void TForm1::setPadMode(PadMode mode) {
+    Panel1->setMode(mode);
 }

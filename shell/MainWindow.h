@@ -1,8 +1,9 @@
 #pragma once
 
 #include "content/ContentTables.h"
-#include "state/RunState.h"
 #include "controls/StudyControls.h"
+#include "state/ProgressSink.h"
+#include "state/RunState.h"
 
 #include <QList>
 #include <QWidget>
@@ -15,6 +16,8 @@ class ClickLabel;
 class ClipPlayer;
 class MediaClipPlayer;
 class PositionStore;
+class ProgressPage;
+class ProgressStore;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -25,6 +28,7 @@ class Reporter;
 class SettingsFile;
 class ShapeButton;
 class SongBrowser;
+class SongCharacters;
 class WritingPad;
 
 // The one main window. It owns every control and the content; each user
@@ -71,6 +75,7 @@ public:
     class QLineEdit* Edit1 = nullptr;
     ClickLabel* Panel2 = nullptr;
     class QTimer* Timer2 = nullptr;
+    ProgressPage* ProgressPage1 = nullptr; // the page after the reading pages, TabSheet12
 
     StudyControls controls;
     ShapeButton* button(int n) const { return RzShapeButtons.at(n - 1); }
@@ -80,6 +85,8 @@ public:
     ClipPlayer& player() { return *m_player; }
     PositionStore& positionStore() { return *m_store; }
     SettingsFile& settingsFile() { return *m_settings; }
+    ProgressStore& progressStore() { return *m_progress; }
+    const SongCharacters& songCharacters() const { return *m_songCharacters; }
 
     // Handlers.
     void FormShow();
@@ -149,15 +156,26 @@ public:
     void Edit1Exit();
     void TabSheetShow(int page); // TabSheet2Show to TabSheet11Show
     void ListBox4Click();
+    void ProgressGridClick(const QString& character);
+    void ReviewButtonClick();
+
+    // Pad mode stand-in: stores the mode on the pad until the writing check's
+    // mode switch takes over.
+    void setPadMode(PadMode mode);
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildStudyPage(QWidget* page);
     void buildReadingPages();
+    // Puts song line k on the character row and selects the first of the
+    // given characters on it, on the study page.
+    void studyOnRow(int k, const QSet<QString>& select);
     int screenHeight() const;
+    void openProgress();
 
     std::unique_ptr<Reporter> m_ownReporter;
     Reporter* m_reporter;
@@ -168,6 +186,9 @@ private:
     std::unique_ptr<CharacterStudy> m_study;
     std::unique_ptr<SongBrowser> m_browser;
     std::unique_ptr<ReadingPages> m_reading;
+    std::unique_ptr<ProgressStore> m_progress;
+    std::unique_ptr<SongCharacters> m_songCharacters;
     bool m_shown = false;
+    bool m_painted = false;
     int m_screenHeightOverride = 0;
 };

@@ -1,9 +1,14 @@
 #include "state/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace {
 QString& overrideDir() {
+    static QString dir;
+    return dir;
+}
+QString& overrideDataDir() {
     static QString dir;
     return dir;
 }
@@ -18,4 +23,14 @@ QString AppPaths::programDir() {
 
 void AppPaths::setProgramDirForTesting(const QString& dir) {
     overrideDir() = dir;
+}
+
+QString AppPaths::dataDir() {
+    if (!overrideDataDir().isEmpty())
+        return overrideDataDir();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void AppPaths::setDataDirForTesting(const QString& dir) {
+    overrideDataDir() = dir;
 }

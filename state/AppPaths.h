@@ -9,6 +9,11 @@ public:
     static QString programDir();
     static void setProgramDirForTesting(const QString& dir);
 
+    // The user's data folder, where the progress store lives; tests point it
+    // into a temporary folder.
+    static QString dataDir();
+    static void setDataDirForTesting(const QString& dir);
+
     static QString clipDir() { return programDir() + QStringLiteral("语音/"); }
     static QString settingsFile() { return programDir() + QStringLiteral("data/SysSet.ini"); }
 };

@@ -2,12 +2,13 @@
 
 #include "content/ContentTables.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
-#include "state/AppPaths.h"
 #include "controls/Fonts.h"
-#include "state/RunState.h"
 #include "controls/ShapeButton.h"
 #include "controls/StudyControls.h"
+#include "pad/WritingPad.h"
+#include "state/AppPaths.h"
+#include "state/ProgressSink.h"
+#include "state/RunState.h"
 #include "study/ClipPath.h"
 #include "study/ClipPlayer.h"
 
@@ -28,6 +29,8 @@ constexpr PositionRule kPositions[8] = {
     {true, false, false}, {true, false, false}, {true, false, false}, {true, false, false},
 };
 
+NullProgressSink s_noProgress;
+
 } // namespace
 
 QStringList StudyControls::charCaptions() const {
@@ -39,7 +42,11 @@ QStringList StudyControls::charCaptions() const {
 
 CharacterStudy::CharacterStudy(StudyControls& ui, RunState& state, const ContentTables& content,
                                ClipPlayer& player)
-    : m_ui(ui), m_state(state), m_content(content), m_player(player) {}
+    : m_ui(ui), m_state(state), m_content(content), m_player(player), m_progress(&s_noProgress) {}
+
+void CharacterStudy::setProgressSink(ProgressSink* sink) {
+    m_progress = sink ? sink : &s_noProgress;
+}
 
 QString CharacterStudy::clipPath(int n) const {
     const QString name = ClipPath::fileName(m_ui.charCaptions(), n);
@@ -67,6 +74,7 @@ void CharacterStudy::select(int n) {
         m_player.stop();
     if (Text::trimmed(t).isEmpty())
         return;
+    m_progress->recordSeen(t, ProgressSink::Seen::Selected, m_state.rowLine);
     const QString path = clipPath(n);
     if (!rule.selectStopsFirst)
         m_player.stop();
@@ -81,6 +89,7 @@ void CharacterStudy::traditionalClick(int n) {
     const QString t = m_ui.chars[n - 1]->caption();
     if (Text::trimmed(t).isEmpty())
         return;
+    m_progress->recordSeen(t, ProgressSink::Seen::Selected, m_state.rowLine);
     const QString path = clipPath(n);
     if (rule.tradStopsBeforePlay)
         m_player.stop();
@@ -116,8 +125,14 @@ void CharacterStudy::readingTick() {
         if (Text::trimmed(t).isEmpty())
             return;
         const QString path = clipPath(n);
-        if (!path.isEmpty() && m_player.play(path) == ClipPlayer::Result::Failed)
-            return;
+        if (!path.isEmpty()) {
+            const ClipPlayer::Result played = m_player.play(path);
+            if (played == ClipPlayer::Result::Failed)
+                return;
+            // Heard means its clip played.
+            if (played == ClipPlayer::Result::Playing)
+                m_progress->recordSeen(t, ProgressSink::Seen::Heard, m_state.rowLine);
+        }
         fillWordNote(t);
     }
     if (m_state.readStep > 8) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ClipPlayer;
+class ProgressSink;
 class ContentTables;
 struct RunState;
 struct StudyControls;
@@ -27,9 +28,13 @@ public:
     void fillWordNote(const QString& t);
     void restAll(); // every character button in the resting colour
 
+    // Where selected and heard characters are recorded; none by default.
+    void setProgressSink(ProgressSink* sink);
+
 private:
     StudyControls& m_ui;
     RunState& m_state;
     const ContentTables& m_content;
     ClipPlayer& m_player;
+    ProgressSink* m_progress;
 };

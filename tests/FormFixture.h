@@ -2,9 +2,9 @@
 
 #include "Fakes.h"
 #include "content/ContentTables.h"
-#include "state/AppPaths.h"
 #include "controls/Fonts.h"
 #include "shell/MainWindow.h"
+#include "state/AppPaths.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,6 +28,7 @@ struct FormFixture {
     explicit FormFixture(const QVariant& stored = {}, int screenHeight = 800, bool show = true) {
         Fonts::installSubstitutions();
         AppPaths::setProgramDirForTesting(dir.path());
+        AppPaths::setDataDirForTesting(dir.path() + "/userdata");
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/settings");
         if (stored.isValid()) {
             QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Tavrel", "Mub");
@@ -38,7 +39,11 @@ struct FormFixture {
         if (show)
             form->show();
     }
-    ~FormFixture() { AppPaths::setProgramDirForTesting({}); }
+    ~FormFixture() {
+        form.reset();
+        AppPaths::setProgramDirForTesting({});
+        AppPaths::setDataDirForTesting({});
+    }
 
     int storedPosition() const {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Tavrel", "Mub");

@@ -2,9 +2,9 @@
 #include "FormFixture.h"
 #include "TestInput.h"
 
-#include "pad/WritingPad.h"
 #include "controls/ClickLabel.h"
 #include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +39,9 @@ void TestWindow::pages() {
     QTabWidget* tabs = f.form->PageControl1;
     const QStringList captions = {"识字写字", "随字识词", "注释",     "佳句出处",
                                   "回文诗",   "绕口令",   "趣味汉字", "本书字表",
-                                  "历史故事", "成语故事", "售书培训"};
-    QCOMPARE(tabs->count(), 11);
-    for (int i = 0; i < 11; ++i) {
+                                  "历史故事", "成语故事", "售书培训", "学习记录"};
+    QCOMPARE(tabs->count(), 12);
+    for (int i = 0; i < 12; ++i) {
         QCOMPARE(tabs->tabText(i), captions[i]);
         QCOMPARE(tabs->widget(i)->objectName(), QString("TabSheet%1").arg(i + 1));
     }

@@ -20,3 +20,11 @@ for mode in ("bare", "mub"):
 print("ratio mub/bare: %.2f" % (statistics.median(runs["mub"]) / statistics.median(runs["bare"])))
 PY
 build/tests/bench/bench_study
+build/tests/bench/bench_progress 2>/dev/null
+python3 - <<'PY'
+import statistics, subprocess
+runs = [float(subprocess.run(["build/tests/bench/bench_progress", "first"], capture_output=True,
+                             text=True, check=True).stdout) for _ in range(7)]
+print("progress page: first show (2,500 cells, 10,000 results)  median %.1f ms  max %.1f ms  (%d fresh windows)"
+      % (statistics.median(runs), max(runs), len(runs)))
+PY

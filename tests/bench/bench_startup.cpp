@@ -6,17 +6,20 @@
 #include "content/ContentTables.h"
 #include "controls/Fonts.h"
 #include "shell/MainWindow.h"
+#include "state/AppPaths.h"
 
 #include <QApplication>
 #include <QAudioOutput>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 long peakKiB() {
@@ -37,7 +40,10 @@ public:
             QTimer::singleShot(0, [] {
                 std::printf("%ld\n", peakKiB());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                // The run ends at the first frame: what follows it (work
+                // between events, background threads, tearing down) is no
+                // part of start-up.
+                std::_Exit(0);
             });
         }
         return false;
@@ -69,6 +75,8 @@ int main(int argc, char* argv[]) {
         return app.exec();
     }
     Fonts::installSubstitutions();
+    QTemporaryDir data; // the progress store opens after the first frame, here
+    AppPaths::setDataDirForTesting(data.path());
     TForm1 form(ContentTables::load());
     form.installEventFilter(&watch);
     form.show();

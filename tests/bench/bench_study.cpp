@@ -3,14 +3,14 @@
 // review lesson jump. Prints median and 95th percentile in milliseconds.
 #include "browser/SongBrowser.h"
 #include "content/ContentTables.h"
+#include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
 #include "pad/WritingPad.h"
 #include "reading/ReadingPages.h"
-#include "state/AppPaths.h"
-#include "controls/Fonts.h"
 #include "shell/MainWindow.h"
+#include "state/AppPaths.h"
 #include "state/PositionStore.h"
 #include "state/Reporter.h"
-#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipProbe.h"
 #include "tools/clips/TestClip.h"
@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
     Fonts::installSubstitutions();
     QTemporaryDir dir;
     AppPaths::setProgramDirForTesting(dir.path());
+    AppPaths::setDataDirForTesting(dir.path() + "/userdata");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const ContentTables content = ContentTables::load();
 
