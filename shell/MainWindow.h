@@ -1,8 +1,9 @@
 #pragma once
 
 #include "content/ContentTables.h"
-#include "state/RunState.h"
 #include "controls/StudyControls.h"
+#include "state/ProgressSink.h"
+#include "state/RunState.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,6 +15,7 @@ class ClipSurface;
 class ClickLabel;
 class ClipPlayer;
 class MediaClipPlayer;
+class PadModeSwitch;
 class PositionStore;
 class QLabel;
 class QListWidget;
@@ -71,6 +73,7 @@ public:
     class QLineEdit* Edit1 = nullptr;
     ClickLabel* Panel2 = nullptr;
     class QTimer* Timer2 = nullptr;
+    PadModeSwitch* modeSwitch = nullptr; // beside the pad: pad mode and leniency
 
     StudyControls controls;
     ShapeButton* button(int n) const { return RzShapeButtons.at(n - 1); }
@@ -80,6 +83,15 @@ public:
     ClipPlayer& player() { return *m_player; }
     PositionStore& positionStore() { return *m_store; }
     SettingsFile& settingsFile() { return *m_settings; }
+
+    // The pad's mode and the check's leniency: set on the pad and the switch
+    // and kept in the user's settings for the next run.
+    void setPadMode(PadMode mode);
+    void setLeniency(Leniency leniency);
+    // Where finished characters are recorded; the window keeps nothing until
+    // it is given a store.
+    void setProgressSink(ProgressSink* sink) { m_progress = sink ? sink : &m_nullSink; }
+    ProgressSink& progressSink() { return *m_progress; }
 
     // Handlers.
     void FormShow();
@@ -144,6 +156,7 @@ public:
     void Image1MouseMove(const QPoint& at);
     void Image1MouseUp();
     void Panel1Click();
+    void Panel1Written(const WritingResult& result); // the last stroke of a character checked
     void Panel2Click();
     void Edit1KeyPress(QChar key);
     void Edit1Exit();
@@ -168,6 +181,8 @@ private:
     std::unique_ptr<CharacterStudy> m_study;
     std::unique_ptr<SongBrowser> m_browser;
     std::unique_ptr<ReadingPages> m_reading;
+    NullProgressSink m_nullSink;
+    ProgressSink* m_progress = &m_nullSink;
     bool m_shown = false;
     int m_screenHeightOverride = 0;
 };

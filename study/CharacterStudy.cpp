@@ -2,12 +2,13 @@
 
 #include "content/ContentTables.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
-#include "state/AppPaths.h"
 #include "controls/Fonts.h"
-#include "state/RunState.h"
 #include "controls/ShapeButton.h"
 #include "controls/StudyControls.h"
+#include "pad/WritingPad.h"
+#include "state/AppPaths.h"
+#include "state/ProgressSink.h"
+#include "state/RunState.h"
 #include "study/ClipPath.h"
 #include "study/ClipPlayer.h"
 
@@ -92,7 +93,20 @@ void CharacterStudy::traditionalClick(int n) {
 }
 
 void CharacterStudy::hover(int n) {
-    m_ui.pad->showCharacter(m_ui.chars[n - 1]->caption());
+    m_ui.pad->previewCharacter(m_ui.chars[n - 1]->caption());
+}
+
+void CharacterStudy::showWritingResult(const WritingResult& r) {
+    QString words = m_ui.wordNote->toPlainText();
+    if (!m_resultNote.isEmpty() && words.startsWith(m_resultNote))
+        words = words.mid(m_resultNote.size());
+    m_resultNote = QStringLiteral("%1：一次写对 %2/%3 笔，提示 %4 次\n")
+                       .arg(r.character)
+                       .arg(r.strokes - r.strokesMissed)
+                       .arg(r.strokes)
+                       .arg(r.hints);
+    m_ui.wordNote->setPlainText(m_resultNote + words);
+    m_ui.wordNote->show();
 }
 
 void CharacterStudy::armReading() {

@@ -4,6 +4,7 @@
 
 class ClipPlayer;
 class ContentTables;
+struct WritingResult;
 struct RunState;
 struct StudyControls;
 
@@ -26,10 +27,13 @@ public:
     QString clipPath(int n) const;
     void fillWordNote(const QString& t);
     void restAll(); // every character button in the resting colour
+    // A character written through the check: how it went, above its words.
+    void showWritingResult(const WritingResult& result);
 
 private:
     StudyControls& m_ui;
     RunState& m_state;
     const ContentTables& m_content;
     ClipPlayer& m_player;
+    QString m_resultNote; // the result last put above the words
 };
