@@ -337,7 +337,25 @@ void WritingPad::finishStroke() {
     const qint64 now = m_clock.elapsed();
     const WritingCheck::Outcome out = m_check.strokeDone(points, m_strokeStartMs, now);
     // The ink goes in every case: filled in, faded or, for a click, just gone.
-    m_canvas->image() = m_base;
+    QImage& image = m_canvas->image();
+    const QRect inked = m_ink.boundingRect()
+                            .adjusted(-kStrokeWidth, -kStrokeWidth, kStrokeWidth, kStrokeWidth)
+                            .intersected(image.rect());
+    Fade fade{QImage(inked.size(), QImage::Format_ARGB32_Premultiplied), inked.topLeft(), now};
+    if (out.kind == WritingCheck::Outcome::Rejected) {
+        // Drawing wide translucent lines on every frame is slow; the ink's own
+        // pixels, faded as a picture, are cheap.
+        for (int y = 0; y < inked.height(); ++y) {
+            const QRgb* drawn = reinterpret_cast<const QRgb*>(image.constScanLine(inked.y() + y));
+            const QRgb* under = reinterpret_cast<const QRgb*>(m_base.constScanLine(inked.y() + y));
+            QRgb* to = reinterpret_cast<QRgb*>(fade.ink.scanLine(y));
+            for (int x = 0; x < inked.width(); ++x) {
+                const QRgb c = drawn[inked.x() + x];
+                to[x] = c == under[inked.x() + x] ? 0 : (c | 0xff000000);
+            }
+        }
+    }
+    image = m_base;
     switch (out.kind) {
     case WritingCheck::Outcome::Ignored:
         break;
@@ -346,7 +364,7 @@ void WritingPad::finishStroke() {
         m_ticker.start();
         break;
     case WritingCheck::Outcome::Rejected:
-        m_fades << Fade{m_ink, now};
+        m_fades << fade;
         if (out.reason == Grading::Reason::Direction)
             m_message = QStringLiteral("方向反了");
         else if (out.reason == Grading::Reason::Order)
@@ -389,11 +407,10 @@ void WritingPad::paintOverlay(QPainter& p, const QRect&) const {
 
     for (const Fade& f : m_fades) {
         const double left = 1.0 - std::clamp(double(now - f.startMs) / kFadeMs, 0.0, 1.0);
-        QColor c = kStrokeColor;
-        c.setAlphaF(float(left * 0.8));
-        p.setPen(QPen(c, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(f.ink);
+        p.setOpacity(left * 0.8);
+        p.drawImage(f.at, f.ink);
     }
+    p.setOpacity(1);
 
     const int due = m_check.nextStroke();
     if (m_check.hasData() && !m_check.isFinished() && m_check.hintShown(due)) {

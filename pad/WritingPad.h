@@ -125,8 +125,9 @@ private:
         QTransform transform;
         qint64 startMs = 0;
     } m_fill;
-    struct Fade { // rejected ink fading away
-        QPolygon ink;
+    struct Fade { // rejected ink fading away: its pixels, taken off the bitmap
+        QImage ink;
+        QPoint at;
         qint64 startMs = 0;
     };
     QList<Fade> m_fades;

@@ -20,3 +20,17 @@ for mode in ("bare", "mub"):
 print("ratio mub/bare: %.2f" % (statistics.median(runs["mub"]) / statistics.median(runs["bare"])))
 PY
 build/tests/bench/bench_study
+
+# The writing check, on the stroke data file the clips command makes.
+[ -f build/strokes.dat ] || bash tools/strokes/make_strokes.sh > /dev/null
+if [ -n "${MUB_BENCH_HANZI_WRITER:-}" ]; then
+  # Hanzi Writer's grader on the same strokes, for comparison (slow: about a
+  # minute and a 200 MB file of strokes).
+  build/tests/bench/bench_writing resources/content build/strokes.dat --dump build/writing-strokes.jsonl
+  npm ci --prefix tools/strokes --no-audit --no-fund --silent
+  node tools/strokes/hanzi_writer_grade.js build/writing-strokes.jsonl \
+    build/npm-cache/node_modules/hanzi-writer-data
+  rm -f build/writing-strokes.jsonl
+else
+  build/tests/bench/bench_writing resources/content build/strokes.dat
+fi

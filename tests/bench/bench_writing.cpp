@@ -8,6 +8,12 @@
 // --dump writes every generated stroke as JSON Lines for grade_strokes.
 #include "SyntheticLearner.h"
 #include "content/ContentTables.h"
+#include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
+#include "shell/MainWindow.h"
+#include "state/AppPaths.h"
+#include "state/Reporter.h"
 #include "writing/StrokeFile.h"
 #include "writing/StrokeGrader.h"
 
@@ -18,12 +24,65 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// CPU time of this thread: what a handler costs, whatever else the machine
+// is running at the time.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Times every event the window handles, outermost dispatch only: thread CPU
+// time and wall time.
+class TimingApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* o, QEvent* e) override {
+        if (m_depth++ > 0 || !measuring) {
+            const bool r = QApplication::notify(o, e);
+            --m_depth;
+            return r;
+        }
+        const QEvent::Type type = e->type();
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadMs();
+        const bool r = QApplication::notify(o, e);
+        const double cpu = threadMs() - cpu0;
+        --m_depth;
+        wall << double(t.nsecsElapsed()) / 1e6;
+        QList<double>& to = type == QEvent::MouseButtonPress ||
+                                    type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                ? mouse
+                            : type == QEvent::Timer                                  ? timer
+                            : type == QEvent::UpdateRequest || type == QEvent::Paint ? paint
+                                                                                     : other;
+        to << cpu;
+        return r;
+    }
+    bool measuring = false;
+    QList<double> mouse, timer, paint, other, wall;
+
+private:
+    int m_depth = 0;
+};
+
+class SilentReporter : public Reporter {
+public:
+    void error(const QString&) override {}
+};
 
 double percentile(QList<double> v, double q) {
     if (v.isEmpty())
@@ -72,7 +131,7 @@ QJsonArray toJson(const QPolygonF& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TimingApp app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr,
@@ -98,11 +157,10 @@ int main(int argc, char** argv) {
     QList<double> loadMs;
     for (int round = 0; round < 2; ++round) {
         for (const QString& ch : characters) {
-            QElapsedTimer t;
-            t.start();
+            const double t = threadMs();
             const StrokeData d = file.load(ch);
             const Grading::Character model(d);
-            loadMs << double(t.nsecsElapsed()) / 1e6;
+            loadMs << threadMs() - t;
         }
     }
 
@@ -114,10 +172,9 @@ int main(int argc, char** argv) {
     QStringList misses;
     auto timedGrade = [&](const Grading::Character& model, int i, const QPolygonF& w,
                           const Grading::Placement& p) {
-        QElapsedTimer t;
-        t.start();
+        const double t = threadMs();
         const Grading::Grade g = Grading::grade(model, i, w, p, leniency);
-        gradeMs << double(t.nsecsElapsed()) / 1e6;
+        gradeMs << threadMs() - t;
         return g;
     };
     auto write = [&](const QString& ch, int i, const char* kind, const QPolygonF& w,
@@ -204,5 +261,61 @@ int main(int argc, char** argv) {
                 "%.2f%%, scribble rejected %.2f%%, grade p95 %.3f ms\n",
                 pct(accepted, correct), pct(reversedRejected, reversed), pct(wrongRejected, wrong),
                 pct(scribblesRejected, scribbles), percentile(gradeMs, 0.95));
+
+    // The real window checking strokes written with the mouse, in both
+    // modes, with the event loop running the fills and fades in between.
+    Fonts::installSubstitutions();
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    AppPaths::setProgramDirForTesting(QFileInfo(args.at(2)).absolutePath());
+    SilentReporter reporter;
+    TForm1 form(content, &reporter);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    WritingPad* pad = form.Panel1;
+    PadCanvas* canvas = pad->canvas();
+    QTest::qWait(200);
+    QList<double> select;
+    int strokesWritten = 0;
+    for (PadMode mode : {PadMode::Trace, PadMode::Memory}) {
+        form.setPadMode(mode);
+        QTest::qWait(50);
+        for (int k = 0; k < 30; ++k) {
+            const QString ch = characters.at((k * 71 + int(mode)) % characters.size());
+            form.Edit1->setText(ch);
+            app.measuring = true;
+            const double t = threadMs();
+            form.Panel2Click();
+            select << threadMs() - t;
+            const QTransform toCanvas = pad->dataToCanvas();
+            learner.newCharacter();
+            const QList<QPolygonF> medians = pad->check().data().medians();
+            for (int i = 0; i < medians.size(); ++i) {
+                for (int attempt = 0; attempt < (i % 3 == 1 ? 2 : 1); ++attempt) {
+                    QPolygonF w = toCanvas.map(learner.write(medians[i]));
+                    if (attempt == 0 && i % 3 == 1)
+                        std::reverse(w.begin(), w.end());
+                    QTest::mousePress(canvas, Qt::LeftButton, {}, w.first().toPoint());
+                    for (const QPointF& p : w)
+                        QTest::mouseMove(canvas, p.toPoint());
+                    QTest::mouseRelease(canvas, Qt::LeftButton, {}, w.last().toPoint());
+                    ++strokesWritten;
+                    QTest::qWait(30);
+                }
+            }
+            QTest::qWait(100);
+            app.measuring = false;
+        }
+    }
+    const double longest =
+        std::max({percentile(app.mouse, 1), percentile(app.timer, 1), percentile(app.paint, 1),
+                  percentile(app.other, 1), percentile(select, 1)});
+    std::printf("pad checking %d strokes in both modes: longest handler %.2f ms of CPU (selection "
+                "%.2f, mouse %.2f, timer %.2f, paint %.2f, other %.2f); wall time p99 %.2f ms, "
+                "max %.2f ms with this machine's load\n",
+                strokesWritten, longest, percentile(select, 1), percentile(app.mouse, 1),
+                percentile(app.timer, 1), percentile(app.paint, 1), percentile(app.other, 1),
+                percentile(app.wall, 0.99), percentile(app.wall, 1));
     return 0;
 }
