@@ -100,7 +100,8 @@ void CharacterStudy::showWritingResult(const WritingResult& r) {
     QString words = m_ui.wordNote->toPlainText();
     if (!m_resultNote.isEmpty() && words.startsWith(m_resultNote))
         words = words.mid(m_resultNote.size());
-    m_resultNote = QStringLiteral("%1：一次写对 %2/%3 笔，提示 %4 次\n")
+    // Short lines: the note is narrow.
+    m_resultNote = QStringLiteral("%1 写完了\n一次写对 %2/%3\n提示 %4 次\n")
                        .arg(r.character)
                        .arg(r.strokes - r.strokesMissed)
                        .arg(r.strokes)

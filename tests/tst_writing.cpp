@@ -357,7 +357,7 @@ void TestWriting::writeWholeCharacter() {
     QCOMPARE(r.songLine, 57);
     const int n = int(medians.size());
     QVERIFY(f.form->RzMemo1->toPlainText().startsWith(
-        QString("%1：一次写对 %2/%3 笔，提示 1 次\n").arg(row.left(1)).arg(n - 1).arg(n)));
+        QString("%1 写完了\n一次写对 %2/%3\n提示 1 次\n").arg(row.left(1)).arg(n - 1).arg(n)));
     QVERIFY(f.reporter.messages.isEmpty());
 }
 
