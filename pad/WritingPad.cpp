@@ -212,7 +212,10 @@ void WritingPad::prepare(const QString& character) {
             QString why;
             data = m_strokes.load(character, &why);
             if (data.isEmpty())
-                m_note = QStringLiteral("没有“%1”的笔画数据，不能检查笔画").arg(character);
+                m_note = (why == u"no stroke data"
+                              ? QStringLiteral("没有“%1”的笔画数据，不能检查笔画")
+                              : QStringLiteral("“%1”的笔画数据已损坏，不能检查笔画"))
+                             .arg(character);
         }
     }
     m_check.start(character, data);
@@ -442,7 +445,8 @@ void WritingPad::paintOverlay(QPainter& p, const QRect&) const {
 
     const QRect g = gridRect();
     if (!m_message.isEmpty()) {
-        p.setFont(Fonts::font(Fonts::kKai, 26, true));
+        // A face and size the window already uses: a new one takes milliseconds to load.
+        p.setFont(Fonts::font(Fonts::kKai, 19, true));
         p.setPen(kMessage);
         p.drawText(g.adjusted(0, 0, 0, -10), Qt::AlignHCenter | Qt::AlignBottom, m_message);
     }

@@ -17,6 +17,7 @@ constexpr double kEndUnsure = 110;
 constexpr double kShape = 0.55;    // Fréchet distance of the unit-spread shapes
 constexpr double kLengthLow = 0.5; // written length / standard length
 constexpr double kLengthHigh = 1.9;
+constexpr double kLengthSlack = 30;  // added to both: a dot may be written as a short flick
 constexpr double kDirection = 0.0;   // mean cosine of matching segments
 constexpr double kSpreadFloor = 10;  // tiny strokes are not blown up beyond this
 constexpr double kLaterBetter = 0.8; // a later stroke this much closer wins
@@ -72,7 +73,7 @@ Match compare(const Shape& w, const Shape& s, const Tolerance& t) {
         m.reason = r;
         return m;
     };
-    const double ratio = w.length / std::max(s.length, 1.0);
+    const double ratio = (w.length + kLengthSlack) / (s.length + kLengthSlack);
     if (ratio < t.lengthLow || ratio > t.lengthHigh)
         return fail(Reason::Length);
     double position = 0;

@@ -275,6 +275,12 @@ int main(int argc, char** argv) {
         return 1;
     WritingPad* pad = form.Panel1;
     PadCanvas* canvas = pad->canvas();
+    // Active and touched once before measuring: the window's first activation
+    // and the first press on it repaint it all.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return 1;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::qWait(200);
     QList<double> select;
     int strokesWritten = 0;
