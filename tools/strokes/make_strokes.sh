@@ -10,3 +10,6 @@ if [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; then
 fi
 cmake --build build --target make_strokes --parallel "$(nproc)"
 build/tools/strokes/make_strokes build/npm-cache/node_modules/hanzi-writer-data resources/content build/strokes.dat
+# The data's licence goes with it.
+cp build/npm-cache/node_modules/hanzi-writer-data/ARPHICPL.TXT build/ARPHICPL.TXT
+cp tools/strokes/CREDITS.txt build/strokes-CREDITS.txt
