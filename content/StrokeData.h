@@ -14,6 +14,10 @@ class StrokeData {
 public:
     static constexpr double kSize = 1024.0;
 
+    StrokeData() = default;
+    StrokeData(QList<QPainterPath> strokes, QList<QPolygonF> medians)
+        : m_strokes(std::move(strokes)), m_medians(std::move(medians)) {}
+
     // Parses {"strokes": [svg path, ...], "medians": [[[x, y], ...], ...]}.
     // Empty, with the reason in *error, when the text is not such data.
     static StrokeData fromJson(const QByteArray& json, QString* error = nullptr);

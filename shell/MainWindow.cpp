@@ -5,6 +5,7 @@
 #include "controls/ClickLabel.h"
 #include "controls/Fonts.h"
 #include "controls/ShapeButton.h"
+#include "pad/PadModeSwitch.h"
 #include "pad/WritingPad.h"
 #include "progress/ProgressPage.h"
 #include "progress/ProgressStore.h"
@@ -29,6 +30,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,6 +92,19 @@ const ReadingPageDesign kReadingPages[10] = {
     {"成语故事", "idioms.txt", {0, 0, 1001, 520}, &Fonts::kKai, 19, true, false},
     {"售书培训", "contact.txt", {0, 0, 1001, 520}, &Fonts::kKai, 48, true, true},
 };
+
+// The pad mode and leniency in the user's settings, beside the stored position.
+const char* const kPadModeKey = "Writing/PadMode";
+const char* const kLeniencyKey = "Writing/Leniency";
+const QStringList kModeNames{QStringLiteral("free"), QStringLiteral("trace"),
+                             QStringLiteral("memory")};
+const QStringList kLeniencyNames{QStringLiteral("loose"), QStringLiteral("medium"),
+                                 QStringLiteral("strict")};
+
+QSettings userSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavrel"),
+                     QStringLiteral("Mub"));
+}
 
 QImage loadImage(const QString& name) {
     QImageReader reader(QStringLiteral(":/images/") + name);
@@ -214,7 +230,7 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
 
     m_store = std::make_unique<PositionStore>(*m_reporter);
     m_settings = std::make_unique<SettingsFile>(state, *m_reporter);
-    m_progress = std::make_unique<ProgressStore>(*m_reporter);
+    m_progressStore = std::make_unique<ProgressStore>(*m_reporter);
     m_study = std::make_unique<CharacterStudy>(controls, state, content, *m_player);
     m_browser = std::make_unique<SongBrowser>(controls, state, content, *m_player, *m_study,
                                               *m_store, *m_settings);
@@ -224,12 +240,30 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, ListBox4);
 
     m_songCharacters = std::make_unique<SongCharacters>(content);
-    m_study->setProgressSink(m_progress.get());
-    ProgressPage1 = new ProgressPage(*m_progress, *m_songCharacters, content, *m_reporter);
+    setProgressSink(m_progressStore.get());
+    ProgressPage1 = new ProgressPage(*m_progressStore, *m_songCharacters, content, *m_reporter);
     ProgressPage1->setObjectName(QStringLiteral("TabSheet12"));
     PageControl1->addTab(ProgressPage1, QStringLiteral("学习记录"));
     connect(ProgressPage1, &ProgressPage::characterClicked, this, &TForm1::ProgressGridClick);
     connect(ProgressPage1, &ProgressPage::reviewClicked, this, &TForm1::ReviewButtonClick);
+    // The pad mode and leniency of the last run.
+    {
+        const QSettings s = userSettings();
+        const int mode = int(kModeNames.indexOf(s.value(kPadModeKey).toString()));
+        const int leniency = int(kLeniencyNames.indexOf(s.value(kLeniencyKey).toString()));
+        const PadMode m = mode < 0 ? PadMode::Free : PadMode(mode);
+        const Leniency l = leniency < 0 ? Leniency::Medium : Leniency(leniency);
+        Panel1->setMode(m);
+        modeSwitch->setMode(m);
+        Panel1->setLeniency(l);
+        modeSwitch->setLeniency(l);
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* mode = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        connect(mode, &QShortcut::activated, this, [this, i] { setPadMode(PadMode(i)); });
+        auto* leniency = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_4 + i)), this);
+        connect(leniency, &QShortcut::activated, this, [this, i] { setLeniency(Leniency(i)); });
+    }
 }
 
 TForm1::~TForm1() {
@@ -350,6 +384,14 @@ void TForm1::buildStudyPage(QWidget* page) {
             [this](Qt::MouseButton, const QPoint& at) { Image1MouseDown(at); });
     connect(Panel1->canvas(), &PadCanvas::mouseMoved, this, &TForm1::Image1MouseMove);
     connect(Panel1->canvas(), &PadCanvas::mouseUp, this, [this] { Image1MouseUp(); });
+    connect(Panel1, &WritingPad::written, this, &TForm1::Panel1Written);
+
+    // The mode switch stands in the free strip right of the clip window and
+    // the word note, level with the top of the pad.
+    modeSwitch = new PadModeSwitch(c);
+    modeSwitch->move(902, 213);
+    connect(modeSwitch, &PadModeSwitch::modeChosen, this, &TForm1::setPadMode);
+    connect(modeSwitch, &PadModeSwitch::leniencyChosen, this, &TForm1::setLeniency);
 
     Animate1 = new ClipSurface(c);
     Animate1->setObjectName(QStringLiteral("Animate1"));
@@ -508,7 +550,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::openProgress() {
-    m_progress->open(AppPaths::dataDir()); // once; the checks run off this thread
+    m_progressStore->open(AppPaths::dataDir()); // once; the checks run off this thread
 }
 
 void TForm1::Label2Click() {
@@ -556,6 +598,38 @@ void TForm1::Image1MouseUp() {
 void TForm1::Panel1Click() {
     Panel1->clear();
 }
+void TForm1::Panel1Written(const WritingResult& result) {
+    WritingResult r = result;
+    r.songLine = state.rowLine;
+    m_progress->recordWriting(r);
+    m_study->showWritingResult(r);
+}
+
+void TForm1::setProgressSink(ProgressSink* sink) {
+    m_progress = sink ? sink : &m_nullSink;
+    m_study->setProgressSink(m_progress);
+}
+
+void TForm1::setPadMode(PadMode mode) {
+    Panel1->setMode(mode);
+    modeSwitch->setMode(mode);
+    QSettings s = userSettings();
+    s.setValue(kPadModeKey, kModeNames.at(int(mode)));
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        m_reporter->error(QStringLiteral("Failed to set data for 'PadMode'"));
+}
+
+void TForm1::setLeniency(Leniency leniency) {
+    Panel1->setLeniency(leniency);
+    modeSwitch->setLeniency(leniency);
+    QSettings s = userSettings();
+    s.setValue(kLeniencyKey, kLeniencyNames.at(int(leniency)));
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        m_reporter->error(QStringLiteral("Failed to set data for 'Leniency'"));
+}
+
 void TForm1::Panel2Click() {
     m_browser->takeEntry();
 }
@@ -600,8 +674,4 @@ void TForm1::studyOnRow(int k, const QSet<QString>& select) {
             break;
         }
     }
-}
-
-void TForm1::setPadMode(PadMode mode) {
-    Panel1->setMode(mode);
 }

@@ -15,6 +15,7 @@ class ClipSurface;
 class ClickLabel;
 class ClipPlayer;
 class MediaClipPlayer;
+class PadModeSwitch;
 class PositionStore;
 class ProgressPage;
 class ProgressStore;
@@ -76,6 +77,7 @@ public:
     ClickLabel* Panel2 = nullptr;
     class QTimer* Timer2 = nullptr;
     ProgressPage* ProgressPage1 = nullptr; // the page after the reading pages, TabSheet12
+    PadModeSwitch* modeSwitch = nullptr;   // beside the pad: pad mode and leniency
 
     StudyControls controls;
     ShapeButton* button(int n) const { return RzShapeButtons.at(n - 1); }
@@ -85,8 +87,17 @@ public:
     ClipPlayer& player() { return *m_player; }
     PositionStore& positionStore() { return *m_store; }
     SettingsFile& settingsFile() { return *m_settings; }
-    ProgressStore& progressStore() { return *m_progress; }
+    ProgressStore& progressStore() { return *m_progressStore; }
     const SongCharacters& songCharacters() const { return *m_songCharacters; }
+
+    // The pad's mode and the check's leniency: set on the pad and the switch
+    // and kept in the user's settings for the next run.
+    void setPadMode(PadMode mode);
+    void setLeniency(Leniency leniency);
+    // Where finished characters and selected or heard ones are recorded: the
+    // progress store, or what a test puts in its place.
+    void setProgressSink(ProgressSink* sink);
+    ProgressSink& progressSink() { return *m_progress; }
 
     // Handlers.
     void FormShow();
@@ -151,6 +162,7 @@ public:
     void Image1MouseMove(const QPoint& at);
     void Image1MouseUp();
     void Panel1Click();
+    void Panel1Written(const WritingResult& result); // the last stroke of a character checked
     void Panel2Click();
     void Edit1KeyPress(QChar key);
     void Edit1Exit();
@@ -158,10 +170,6 @@ public:
     void ListBox4Click();
     void ProgressGridClick(const QString& character);
     void ReviewButtonClick();
-
-    // Pad mode stand-in: stores the mode on the pad until the writing check's
-    // mode switch takes over.
-    void setPadMode(PadMode mode);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -186,8 +194,10 @@ private:
     std::unique_ptr<CharacterStudy> m_study;
     std::unique_ptr<SongBrowser> m_browser;
     std::unique_ptr<ReadingPages> m_reading;
-    std::unique_ptr<ProgressStore> m_progress;
+    std::unique_ptr<ProgressStore> m_progressStore;
     std::unique_ptr<SongCharacters> m_songCharacters;
+    NullProgressSink m_nullSink;
+    ProgressSink* m_progress = &m_nullSink;
     bool m_shown = false;
     bool m_painted = false;
     int m_screenHeightOverride = 0;

@@ -15,5 +15,7 @@ public:
     static void setDataDirForTesting(const QString& dir);
 
     static QString clipDir() { return programDir() + QStringLiteral("语音/"); }
+    // The writing check's stroke data, beside the clips.
+    static QString strokeFile() { return programDir() + QStringLiteral("strokes.dat"); }
     static QString settingsFile() { return programDir() + QStringLiteral("data/SysSet.ini"); }
 };

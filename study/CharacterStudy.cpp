@@ -101,7 +101,21 @@ void CharacterStudy::traditionalClick(int n) {
 }
 
 void CharacterStudy::hover(int n) {
-    m_ui.pad->showCharacter(m_ui.chars[n - 1]->caption());
+    m_ui.pad->previewCharacter(m_ui.chars[n - 1]->caption());
+}
+
+void CharacterStudy::showWritingResult(const WritingResult& r) {
+    QString words = m_ui.wordNote->toPlainText();
+    if (!m_resultNote.isEmpty() && words.startsWith(m_resultNote))
+        words = words.mid(m_resultNote.size());
+    // Short lines: the note is narrow.
+    m_resultNote = QStringLiteral("%1 写完了\n一次写对 %2/%3\n提示 %4 次\n")
+                       .arg(r.character)
+                       .arg(r.strokes - r.strokesMissed)
+                       .arg(r.strokes)
+                       .arg(r.hints);
+    m_ui.wordNote->setPlainText(m_resultNote + words);
+    m_ui.wordNote->show();
 }
 
 void CharacterStudy::armReading() {

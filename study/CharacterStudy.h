@@ -5,6 +5,7 @@
 class ClipPlayer;
 class ProgressSink;
 class ContentTables;
+struct WritingResult;
 struct RunState;
 struct StudyControls;
 
@@ -27,6 +28,8 @@ public:
     QString clipPath(int n) const;
     void fillWordNote(const QString& t);
     void restAll(); // every character button in the resting colour
+    // A character written through the check: how it went, above its words.
+    void showWritingResult(const WritingResult& result);
 
     // Where selected and heard characters are recorded; none by default.
     void setProgressSink(ProgressSink* sink);
@@ -37,4 +40,5 @@ private:
     const ContentTables& m_content;
     ClipPlayer& m_player;
     ProgressSink* m_progress;
+    QString m_resultNote; // the result last put above the words
 };

@@ -28,3 +28,17 @@ runs = [float(subprocess.run(["build/tests/bench/bench_progress", "first"], capt
 print("progress page: first show (2,500 cells, 10,000 results)  median %.1f ms  max %.1f ms  (%d fresh windows)"
       % (statistics.median(runs), max(runs), len(runs)))
 PY
+
+# The writing check, on the stroke data file the clips command makes.
+[ -f build/strokes.dat ] || bash tools/strokes/make_strokes.sh > /dev/null
+if [ -n "${MUB_BENCH_HANZI_WRITER:-}" ]; then
+  # Hanzi Writer's grader on the same strokes, for comparison (slow: about a
+  # minute and a 200 MB file of strokes).
+  build/tests/bench/bench_writing resources/content build/strokes.dat --dump build/writing-strokes.jsonl
+  npm ci --prefix tools/strokes --no-audit --no-fund --silent
+  node tools/strokes/hanzi_writer_grade.js build/writing-strokes.jsonl \
+    build/npm-cache/node_modules/hanzi-writer-data
+  rm -f build/writing-strokes.jsonl
+else
+  build/tests/bench/bench_writing resources/content build/strokes.dat
+fi

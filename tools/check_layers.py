@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["content", "state", "controls", "pad", "study", "browser", "reading", "progress", "shell"]
+LAYERS = ["content", "state", "controls", "writing", "pad", "study", "browser", "reading", "progress", "shell"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 

@@ -1,29 +1,15 @@
 #!/usr/bin/env bash
-# Fills build/语音/ with the clips: fetches the stroke data with npm into
-# build/npm-cache/ (outside the tracked files), builds make_clips and runs it.
+# Fills build/语音/ with the clips and makes build/strokes.dat: fetches the
+# stroke data with npm into build/npm-cache/ (outside the tracked files),
+# builds make_clips and make_strokes and runs them.
 # Clips already there and current are kept, so a rerun is quick.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-data_version=2.0.1
-cache=build/npm-cache
-data=$cache/node_modules/hanzi-writer-data
-
-if [ ! -f "$data/一.json" ] || ! grep -q "\"version\": \"$data_version\"" "$data/package.json" 2>/dev/null; then
-  if ! command -v npm > /dev/null; then
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then
-      sudo_cmd=(sudo)
-    fi
-    echo "Installing npm"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm
-  fi
-  mkdir -p "$cache"
-  [ -f "$cache/package.json" ] || echo '{"name": "mub-clip-data", "private": true}' > "$cache/package.json"
-  echo "Fetching hanzi-writer-data $data_version"
-  (cd "$cache" && npm install --no-audit --no-fund --silent "hanzi-writer-data@$data_version")
-fi
+data=build/npm-cache/node_modules/hanzi-writer-data
+bash tools/clips/fetch_data.sh
+# The writing check's stroke data comes from the same package.
+bash tools/strokes/make_strokes.sh
 
 if [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
