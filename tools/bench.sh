@@ -20,3 +20,10 @@ for mode in ("bare", "mub"):
 print("ratio mub/bare: %.2f" % (statistics.median(runs["mub"]) / statistics.median(runs["bare"])))
 PY
 build/tests/bench/bench_study
+
+# Every clip made from scratch: the time, the largest clip and how many clips
+# of each tone have its shape. The time depends on what else the machine runs.
+clips=$(mktemp -d)
+trap 'rm -rf "$clips"' EXIT
+echo "clips from scratch (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+bash tools/clips/make_clips.sh "$clips" | grep -E '^(largest clip made|tones with their shape|not written|time)' | sed 's/^/  /'

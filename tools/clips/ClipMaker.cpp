@@ -32,14 +32,16 @@ constexpr int kMinClipMs = 2000;
 constexpr int kTailMs = 300;
 constexpr int kSyllableGapMs = 90;
 
-// Tried in order until the clip is small enough.
+// Tried in order until the clip is small enough: 8-bit sound before a
+// picture coarser than at 60.
 struct Settings {
     int quality;
     int bits;
     int fpsDivisor;
 };
 constexpr Settings kLadder[] = {
-    {75, 16, 1}, {60, 16, 1}, {65, 8, 1}, {50, 8, 1}, {40, 8, 2}, {30, 8, 3}, {20, 8, 5},
+    {75, 16, 1}, {60, 16, 1}, {75, 8, 1}, {65, 8, 1},
+    {50, 8, 1},  {40, 8, 2},  {30, 8, 3}, {20, 8, 5},
 };
 
 QByteArray jpeg(const QImage& img, int quality) {
@@ -286,7 +288,7 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
                         numbered.at(i).chopped(1) + QString::number(said.at(i));
                     const int previous = i > 0 ? said.at(i - 1) : 0;
                     const bool last = i + 1 >= said.size() || said.at(i + 1) == 0;
-                    s = speech.say(syllable, previous, last);
+                    s = speech.say(syllable, previous, last, true);
                 }
                 sounds << s;
                 if (!job.lineReadings.at(i).isEmpty() && s.isEmpty())

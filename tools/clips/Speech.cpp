@@ -23,7 +23,7 @@ constexpr int kPeak = 30000;
 constexpr int kFadeMs = 25;
 // espeak-ng's voice is thin at the bottom: its fundamental lies 5-15 dB under
 // the next harmonics, and the melody is heard (and tracked) through it.
-constexpr double kShelfHz = 350;
+constexpr double kShelfHz = 400;
 constexpr double kShelfDb = 12;
 
 int collect(short* wav, int count, espeak_EVENT* events) {
@@ -56,7 +56,7 @@ Speech::Speech() {
     espeak_SetParameter(espeakRANGE, kRange, 0);
 }
 
-QList<qint16> Speech::say(const QString& syllable, int previous, bool last) {
+QList<qint16> Speech::say(const QString& syllable, int previous, bool last, bool inLine) {
     if (!m_error.isEmpty() || syllable.trimmed().isEmpty())
         return {};
     QList<qint16> raw;
@@ -83,8 +83,10 @@ QList<qint16> Speech::say(const QString& syllable, int previous, bool last) {
     for (qsizetype i = 0; i < raw.size(); ++i)
         x[i] = float(raw[i]) / float(peak);
     ToneShaper::Options options;
-    options.minSamples = qsizetype(m_rate) * (neutral ? 300 : 500) / 1000;
-    options.maxSamples = qsizetype(m_rate) * (neutral ? 400 : 600) / 1000;
+    const int shortest = neutral ? 250 : inLine ? 480 : 500;
+    const int longest = neutral ? 330 : inLine ? 540 : 600;
+    options.minSamples = qsizetype(m_rate) * shortest / 1000;
+    options.maxSamples = qsizetype(m_rate) * longest / 1000;
     options.shelfHz = kShelfHz;
     options.shelfDb = kShelfDb;
     const ToneShaper::Shaped shaped =
@@ -97,6 +99,14 @@ QList<qint16> Speech::say(const QString& syllable, int previous, bool last) {
     for (qsizetype i = 0; i < pcm.size(); ++i)
         pcm[i] = qint16(std::lround(voice[i] * kPeak / loudest));
     QList<qint16> out = Samples::normalised(Samples::resample(pcm, m_rate, kSampleRate), kPeak);
+    // espeak-ng may stop a sound mid-wave: the fades go on the sound itself,
+    // not on the quiet margin after it.
+    qsizetype from = 0, to = out.size() - 1;
+    while (from < to && std::abs(int(out[from])) < kPeak / 100)
+        ++from;
+    while (to > from && std::abs(int(out[to])) < kPeak / 100)
+        --to;
+    out = out.mid(from, to - from + 1);
     Samples::fade(out, kSampleRate, kFadeMs);
     return out;
 }

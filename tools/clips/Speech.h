@@ -19,11 +19,12 @@ public:
 
     // One tone-numbered syllable ("ma3") in a teacher's voice: its pitch
     // follows the tone's contour (see ToneShaper::contour for `previous`
-    // and `last`), a full tone lasts about half a second, a neutral one
-    // less. Mono samples at kSampleRate without the silence around the
-    // sound, faded in and out, the loudest sample near full scale. Empty
-    // when espeak-ng gives no sound for the text.
-    QList<qint16> say(const QString& syllable, int previous = 0, bool last = true);
+    // and `last`), a full tone lasts about half a second (a little less
+    // `inLine`, read among others), a neutral one less. Mono samples at kSampleRate without the
+    // silence around the sound, faded in and out, the loudest sample near full scale. Empty when
+    // espeak-ng gives no sound for the text.
+    QList<qint16> say(const QString& syllable, int previous = 0, bool last = true,
+                      bool inLine = false);
 
 private:
     Speech();

@@ -261,14 +261,16 @@ ToneShaper::Shaped ToneShaper::shape(const QList<float>& x, int rate, const Cont
 
     const double vFrom = double(m[firstVoiced].at), vTo = double(m[lastVoiced].at);
     // Voiced grains come from the shelved sound, so breath and hiss keep their colour.
-    const QList<float> voiceSource = options.shelfDb != 0 && options.shelfHz > 0
-                                         ? lowShelf(x, rate, options.shelfHz, options.shelfDb)
-                                         : x;
+    const QList<float> shelved = options.shelfDb != 0 && options.shelfHz > 0
+                                     ? lowShelf(x, rate, options.shelfHz, options.shelfDb)
+                                     : QList<float>();
+    const QList<float>& voiceSource = shelved.isEmpty() ? x : shelved;
     auto addGrain = [&](qsizetype j, double where) {
         const qsizetype left =
             j > 0 ? m[j].at - m[j - 1].at : (j + 1 < m.size() ? m[j + 1].at - m[j].at : 1);
         const qsizetype right = j + 1 < m.size() ? m[j + 1].at - m[j].at : n - m[j].at;
         const qsizetype centre = qsizetype(std::lround(where));
+        const bool voiced = m[j].voiced;
         for (qsizetype i = -left + 1; i < right; ++i) {
             const qsizetype src = m[j].at + i;
             const qsizetype dst = centre + i;
@@ -277,7 +279,7 @@ ToneShaper::Shaped ToneShaper::shape(const QList<float>& x, int rate, const Cont
             // Raised-cosine halves: neighbours on their own marks sum to one.
             const double f = i < 0 ? double(left + i) / left : double(right - i) / right;
             const double w = 0.5 - 0.5 * std::cos(M_PI * f);
-            y[dst] += float(w * (m[j].voiced ? voiceSource[src] : x[src]));
+            y[dst] += float(w * (voiced ? voiceSource[src] : x[src]));
         }
     };
 
