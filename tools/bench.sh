@@ -26,4 +26,4 @@ build/tests/bench/bench_study
 clips=$(mktemp -d)
 trap 'rm -rf "$clips"' EXIT
 echo "clips from scratch (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
-bash tools/clips/make_clips.sh "$clips" | grep -E '^(largest clip made|tones with their shape|not written|time)' | sed 's/^/  /'
+bash tools/clips/make_clips.sh "$clips" 2>/dev/null | grep -E '^(largest clip made|tones with their shape|not written|time)' | sed 's/^/  /'
