@@ -1,10 +1,15 @@
 // Stroke data, the clip file writer, and the tool that makes the clip folder.
+#include "AviSound.h"
 #include "AviWriter.h"
 #include "ClipMaker.h"
 #include "ClipPlan.h"
 #include "ClipRenderer.h"
 #include "Pinyin.h"
+#include "Sandhi.h"
+#include "Speech.h"
 #include "TestClip.h"
+#include "ToneMeter.h"
+#include "ToneShaper.h"
 #include "content/StrokeData.h"
 #include "study/ClipProbe.h"
 
@@ -67,6 +72,45 @@ QList<qint16> tone(int ms) {
     return out;
 }
 
+// A voice-like test sound at `rate`: 80 ms of noise, then `ms` of pulses at
+// `hz`, each ringing at 500 and 1500 Hz like a vowel's first formants.
+QList<float> pulseSyllable(int rate, double hz, int ms) {
+    QList<float> out;
+    quint32 seed = 1;
+    for (int i = 0; i < rate * 80 / 1000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out << float(int(seed >> 16) - 32768) / 32768.0f * 0.2f;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(rate) * ms / 1000, 0.0f);
+    for (double at = 0; at < out.size() - start; at += rate / hz) {
+        for (int i = 0; i < rate / 100 && start + qsizetype(at) + i < out.size(); ++i) {
+            const double t = double(i) / rate;
+            out[start + qsizetype(at) + i] +=
+                float(std::exp(-t * 1200) *
+                      (std::sin(2 * M_PI * 500 * t) + 0.5 * std::sin(2 * M_PI * 1500 * t)));
+        }
+    }
+    return out;
+}
+
+QList<qint16> toPcm(const QList<float>& in) {
+    float peak = 0;
+    for (float v : in)
+        peak = std::max(peak, std::abs(v));
+    QList<qint16> out;
+    for (float v : in)
+        out << qint16(std::lround(v / peak * 30000));
+    return out;
+}
+
+QString hzList(const QList<double>& fifths) {
+    QStringList out;
+    for (double v : fifths)
+        out << QString::number(qRound(v));
+    return out.join(u' ');
+}
+
 void writeText(const QString& path, const QString& text) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -91,6 +135,14 @@ private slots:
     void badStrokeJson();
     void numberedPinyin_data();
     void numberedPinyin();
+    void toneShape_data();
+    void toneShape();
+    void shapedPulsesFollowTheTone_data();
+    void shapedPulsesFollowTheTone();
+    void spokenSyllableHasItsTone_data();
+    void spokenSyllableHasItsTone();
+    void sandhi_data();
+    void sandhi();
     void clipOpensWithFfmpeg_data();
     void clipOpensWithFfmpeg();
     void clipPlaysInMediaPlayer_data();
@@ -213,6 +265,130 @@ void TestClips::numberedPinyin() {
     QFETCH(QString, reading);
     QFETCH(QString, numbered);
     QCOMPARE(Pinyin::numbered(reading), numbered);
+}
+
+void TestClips::toneShape_data() {
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<QList<double>>("fifths");
+    QTest::addColumn<bool>("shaped");
+    using L = QList<double>;
+    QTest::newRow("1 level") << 1 << L{300, 310, 305, 300, 310} << true;
+    QTest::newRow("1 drifting up 9%") << 1 << L{300, 305, 310, 320, 327} << false;
+    QTest::newRow("1 with a bump") << 1 << L{300, 300, 340, 300, 300} << false;
+    QTest::newRow("2 rising 30%") << 2 << L{230, 220, 240, 260, 286} << true;
+    QTest::newRow("2 rising 20%") << 2 << L{230, 220, 240, 250, 264} << false;
+    QTest::newRow("3 dipping") << 3 << L{200, 180, 168, 175, 240} << true;
+    QTest::newRow("3 dipping 10%") << 3 << L{200, 190, 180, 185, 240} << false;
+    QTest::newRow("4 falling") << 4 << L{300, 320, 260, 220, 200} << true;
+    QTest::newRow("4 falling from a late top") << 4 << L{250, 320, 260, 230, 210} << false;
+    QTest::newRow("too little voice") << 1 << L{} << false;
+    QTest::newRow("neutral has no shape") << 5 << L{200, 200, 200, 200, 200} << false;
+}
+
+void TestClips::toneShape() {
+    QFETCH(int, tone);
+    QFETCH(QList<double>, fifths);
+    QFETCH(bool, shaped);
+    QCOMPARE(ToneMeter::hasShape(tone, fifths), shaped);
+}
+
+void TestClips::shapedPulsesFollowTheTone_data() {
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<double>("sourceHz");
+    for (int tone = 1; tone <= 4; ++tone) {
+        QTest::addRow("tone %d from 150 Hz", tone) << tone << 150.0;
+        QTest::addRow("tone %d from 230 Hz", tone) << tone << 230.0;
+    }
+}
+
+void TestClips::shapedPulsesFollowTheTone() {
+    QFETCH(int, tone);
+    QFETCH(double, sourceHz);
+    constexpr int rate = 22050;
+    const QList<float> in = pulseSyllable(rate, sourceHz, 450);
+    const ToneShaper::Contour contour = ToneShaper::contour(tone);
+    const ToneShaper::Shaped out = ToneShaper::shape(in, rate, contour);
+    QVERIFY(out.voiced);
+    // Same length, and the noise before the voice untouched.
+    QVERIFY2(std::abs(out.samples.size() - in.size()) < rate / 100,
+             qPrintable(QString::number(out.samples.size() - in.size())));
+    for (int i = rate / 100; i < rate / 20; ++i)
+        QVERIFY(std::abs(out.samples[i] - in[i]) < 1e-4);
+    const QList<double> fifths = ToneMeter::fifths(ToneMeter::track(toPcm(out.samples), rate));
+    QVERIFY2(ToneMeter::hasShape(tone, fifths), qPrintable(hzList(fifths)));
+    // Each fifth where the contour puts it, the middle of the fifth taken
+    // 32 ms early: the tracker hears each frame over the 64 ms before it.
+    constexpr double lag = 32.0 / 450;
+    for (int k = 0; k < 5; ++k) {
+        const double wanted = ToneShaper::hzOf(ToneShaper::levelAt(contour, 0.1 + 0.2 * k - lag));
+        QVERIFY2(std::abs(fifths.at(k) / wanted - 1) < 0.05,
+                 qPrintable(QStringLiteral("fifth %1 is %2 Hz, not %3: %4")
+                                .arg(k + 1)
+                                .arg(qRound(fifths.at(k)))
+                                .arg(qRound(wanted))
+                                .arg(hzList(fifths))));
+    }
+}
+
+void TestClips::spokenSyllableHasItsTone_data() {
+    QTest::addColumn<QString>("syllable");
+    QTest::newRow("ma1") << u"ma1"_qs;
+    QTest::newRow("shi2 after a fricative") << u"shi2"_qs;
+    QTest::newRow("ni3") << u"ni3"_qs;
+    QTest::newRow("zhuang4 long") << u"zhuang4"_qs;
+    QTest::newRow("a1 short") << u"a1"_qs;
+}
+
+void TestClips::spokenSyllableHasItsTone() {
+    QFETCH(QString, syllable);
+    Speech& speech = Speech::instance();
+    QVERIFY2(speech.setupError().isEmpty(), qPrintable(speech.setupError()));
+    const QList<qint16> sound = speech.say(syllable);
+    const int ms = int(sound.size() * 1000 / Speech::kSampleRate);
+    QVERIFY2(ms >= 450 && ms <= 650, qPrintable(QString::number(ms)));
+    int peak = 0;
+    for (qint16 s : sound)
+        peak = std::max(peak, std::abs(int(s)));
+    QVERIFY2(peak >= 29000 && peak < 32767, qPrintable(QString::number(peak)));
+    // Faded: no click at either end.
+    QVERIFY(std::abs(sound.first()) < 200 && std::abs(sound.last()) < 200);
+    const QList<double> fifths = ToneMeter::fifths(ToneMeter::track(sound, Speech::kSampleRate));
+    QVERIFY2(ToneMeter::hasShape(syllable.back().digitValue(), fifths), qPrintable(hzList(fifths)));
+    // A teacher's female voice: every fifth within her range.
+    for (double hz : fifths)
+        QVERIFY2(hz > 140 && hz < 340, qPrintable(hzList(fifths)));
+}
+
+void TestClips::sandhi_data() {
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<QList<int>>("said");
+    using L = QList<int>;
+    QTest::newRow("3+3") << u"你好"_qs << L{3, 3} << L{2, 3};
+    QTest::newRow("3+3+3") << u"我很好"_qs << L{3, 3, 3} << L{2, 2, 3};
+    QTest::newRow("3 before others") << u"好人好事"_qs << L{3, 2, 3, 4} << L{3, 2, 3, 4};
+    QTest::newRow("3 across a pause") << u"好，好"_qs << L{3, 0, 3} << L{3, 0, 3};
+    QTest::newRow("不 before 4") << u"不去"_qs << L{4, 4} << L{2, 4};
+    QTest::newRow("不 before others") << u"不来不好"_qs << L{4, 2, 4, 3} << L{4, 2, 4, 3};
+    QTest::newRow("一 before 4") << u"一课"_qs << L{1, 4} << L{2, 4};
+    QTest::newRow("一 before 1 2 3")
+        << u"一生一年一起"_qs << L{1, 1, 1, 2, 1, 3} << L{4, 1, 4, 2, 4, 3};
+    QTest::newRow("一 at the end") << u"统一"_qs << L{3, 1} << L{3, 1};
+    QTest::newRow("一 before a pause") << u"一，二"_qs << L{1, 0, 4} << L{1, 0, 4};
+    QTest::newRow("第一") << u"第一课"_qs << L{4, 1, 4} << L{4, 1, 4};
+    QTest::newRow("counting") << u"一二三"_qs << L{1, 4, 1} << L{1, 4, 1};
+    QTest::newRow("in a number") << u"十一月"_qs << L{2, 1, 4} << L{2, 1, 4};
+    QTest::newRow("一百 is said yì") << u"一百"_qs << L{1, 3} << L{4, 3};
+}
+
+void TestClips::sandhi() {
+    QFETCH(QString, characters);
+    QFETCH(QList<int>, written);
+    QFETCH(QList<int>, said);
+    QStringList chars;
+    for (QChar c : characters)
+        chars << QString(c);
+    QCOMPARE(Sandhi::spoken(chars, written), said);
 }
 
 void TestClips::clipOpensWithFfmpeg_data() {
@@ -381,6 +557,9 @@ void TestClips::makeSkipAndReport() {
     QCOMPARE(first.silent, QStringList{u"乙.avi qq"_qs});
     QVERIFY(first.summary().contains(u"丁.avi"_qs));
     QVERIFY(first.largestBytes <= ClipMaker::kMaxBytes);
+    // Measured on the written files: 一 丁, 我 and 长2, 二 and ten more second readings.
+    QCOMPARE(first.tones.clips(1) + first.tones.clips(3) + first.tones.clips(4), 2 + 2 + 11);
+    QVERIFY2(first.tones.worstShare() == 1.0, qPrintable(first.tones.failures().join(u", ")));
     for (const QString& name : {u"丁.avi"_qs, u"乙.avi"_qs, u"一0.avi"_qs}) {
         const StreamInfo s = streamInfo(out.filePath(name));
         QVERIFY2(s.error.isEmpty(), qPrintable(name + u' ' + s.error));
@@ -393,6 +572,7 @@ void TestClips::makeSkipAndReport() {
     const MakeReport second = ClipMaker::run(options);
     QCOMPARE(second.made, 0);
     QCOMPARE(second.skipped, second.planned);
+    QCOMPARE(second.tones.summary(), first.tones.summary()); // kept clips are measured too
     QCOMPARE(QFileInfo(out.filePath(u"一.avi"_qs)).lastModified(), made);
 
     // A changed reading makes that clip again; a dropped row removes its clip.

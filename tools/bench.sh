@@ -42,3 +42,10 @@ if [ -n "${MUB_BENCH_HANZI_WRITER:-}" ]; then
 else
   build/tests/bench/bench_writing resources/content build/strokes.dat
 fi
+
+# Every clip made from scratch: the time, the largest clip and how many clips
+# of each tone have its shape. The time depends on what else the machine runs.
+clips=$(mktemp -d)
+trap 'rm -rf "$clips"' EXIT
+echo "clips from scratch (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+bash tools/clips/make_clips.sh "$clips" 2>/dev/null | grep -E '^(largest clip made|tones with their shape|not written|time)' | sed 's/^/  /'

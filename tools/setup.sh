@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   fonts-arphic-ukai fonts-arphic-uming
   fcitx5-frontend-qt6
-  espeak-ng libespeak-ng-dev
+  espeak-ng libespeak-ng-dev libaubio-dev aubio-tools
   xvfb xauth
   unicode-data opencc python3-jieba python3 nodejs
 )

@@ -1,8 +1,10 @@
 #include "ClipMaker.h"
 
+#include "AviSound.h"
 #include "AviWriter.h"
 #include "ClipRenderer.h"
 #include "Pinyin.h"
+#include "Sandhi.h"
 #include "Speech.h"
 
 #include <QBuffer>
@@ -30,14 +32,16 @@ constexpr int kMinClipMs = 2000;
 constexpr int kTailMs = 300;
 constexpr int kSyllableGapMs = 90;
 
-// Tried in order until the clip is small enough.
+// Tried in order until the clip is small enough: 8-bit sound before a
+// picture coarser than at 60.
 struct Settings {
     int quality;
     int bits;
     int fpsDivisor;
 };
 constexpr Settings kLadder[] = {
-    {75, 16, 1}, {60, 16, 1}, {65, 8, 1}, {50, 8, 1}, {40, 8, 2}, {30, 8, 3}, {20, 8, 5},
+    {75, 16, 1}, {60, 16, 1}, {75, 8, 1}, {65, 8, 1},
+    {50, 8, 1},  {40, 8, 2},  {30, 8, 3}, {20, 8, 5},
 };
 
 QByteArray jpeg(const QImage& img, int quality) {
@@ -147,6 +151,10 @@ QString MakeReport::summary() const {
     list(QStringLiteral("reading not spoken, silent"), silent);
     list(QStringLiteral("not written"), failed);
     list(QStringLiteral("content notes"), notes);
+    if (tones.clips(1) + tones.clips(2) + tones.clips(3) + tones.clips(4) > 0) {
+        out << tones.summary();
+        list(QStringLiteral("without their tone's shape"), tones.failures());
+    }
     return out.join(u'\n');
 }
 
@@ -263,13 +271,29 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
             sounds << (numbered.isEmpty() ? QList<qint16>() : speech.say(numbered));
             silent = sounds.first().isEmpty();
         } else {
-            bool any = false;
+            // Said as a speaker says the line: tones changed by their
+            // neighbours, a phrase running up to a character without a reading.
+            QStringList numbered;
+            QList<int> written;
             for (const QString& r : job.lineReadings) {
-                const QString numbered = Pinyin::numbered(r);
-                sounds << (numbered.isEmpty() ? QList<qint16>() : speech.say(numbered));
-                if (!r.isEmpty() && sounds.last().isEmpty())
+                numbered << Pinyin::numbered(r);
+                written << (numbered.last().isEmpty() ? 0 : numbered.last().back().digitValue());
+            }
+            const QList<int> said = Sandhi::spoken(job.lineCharacters, written);
+            bool any = false;
+            for (qsizetype i = 0; i < numbered.size(); ++i) {
+                QList<qint16> s;
+                if (!numbered.at(i).isEmpty()) {
+                    const QString syllable =
+                        numbered.at(i).chopped(1) + QString::number(said.at(i));
+                    const int previous = i > 0 ? said.at(i - 1) : 0;
+                    const bool last = i + 1 >= said.size() || said.at(i + 1) == 0;
+                    s = speech.say(syllable, previous, last, true);
+                }
+                sounds << s;
+                if (!job.lineReadings.at(i).isEmpty() && s.isEmpty())
                     silent = true;
-                any = any || !sounds.last().isEmpty();
+                any = any || !s.isEmpty();
             }
             silent = silent || !any;
         }
@@ -315,6 +339,28 @@ MakeReport ClipMaker::run(const MakeOptions& options, const QList<ClipJob>& jobs
             }
             finished();
             room.release();
+        });
+    }
+    pool.waitForDone();
+
+    // How the tones sound, measured on the files as written.
+    for (const ClipJob& job : jobs) {
+        const QString numbered = Pinyin::numbered(job.reading);
+        if (job.kind != ClipJob::Kind::Character || !current.contains(job.fileName) ||
+            numbered.isEmpty())
+            continue;
+        const QString path = out.filePath(job.fileName);
+        const int tone = numbered.back().digitValue();
+        pool.start([&, path, tone, name = job.fileName] {
+            QFile f(path);
+            QByteArray bytes;
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+            int rate = 0;
+            const QList<qint16> sound = AviSound::read(bytes, &rate);
+            const QList<double> fifths = ToneMeter::fifths(ToneMeter::track(sound, rate));
+            QMutexLocker hold(&lock);
+            report.tones.add(tone, name, fifths);
         });
     }
     pool.waitForDone();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipPlan.h"
+#include "ToneMeter.h"
 #include "content/StrokeData.h"
 
 #include <QString>
@@ -25,6 +26,7 @@ struct MakeReport {
     QStringList silent;    // reading espeak-ng could not speak
     QStringList failed;    // could not be written, with the reason
     QStringList notes;     // odd rows in the content
+    ToneReport tones;      // every character clip in the folder, measured
     qint64 largestBytes = 0;
     QString largestName;
 
@@ -33,7 +35,7 @@ struct MakeReport {
 
 namespace ClipMaker {
 // Version of the clips' look and sound; a change makes every clip again.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 // Largest size a clip may have, in bytes.
 inline constexpr qint64 kMaxBytes = 100 * 1000;
 inline constexpr char kManifest[] = ".clips-manifest";

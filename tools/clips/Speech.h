@@ -17,10 +17,14 @@ public:
     // Empty when espeak-ng or its pinyin voice could not be set up.
     QString setupError() const { return m_error; }
 
-    // Mono samples at kSampleRate with the silence around the sound cut
-    // off and the loudest sample near full scale. Empty when espeak-ng
-    // gives no sound for the text.
-    QList<qint16> say(const QString& text);
+    // One tone-numbered syllable ("ma3") in a teacher's voice: its pitch
+    // follows the tone's contour (see ToneShaper::contour for `previous`
+    // and `last`), a full tone lasts about half a second (a little less
+    // `inLine`, read among others), a neutral one less. Mono samples at kSampleRate without the
+    // silence around the sound, faded in and out, the loudest sample near full scale. Empty when
+    // espeak-ng gives no sound for the text.
+    QList<qint16> say(const QString& syllable, int previous = 0, bool last = true,
+                      bool inLine = false);
 
 private:
     Speech();
@@ -35,4 +39,8 @@ QList<qint16> resample(const QList<qint16>& in, int from, int to);
 // Without the quiet start and end; keeps a few milliseconds around the sound.
 QList<qint16> trimmed(const QList<qint16>& in, int rate);
 QByteArray toPcm(const QList<qint16>& in, int bitsPerSample);
+// The same sound with its loudest sample at `peak`.
+QList<qint16> normalised(const QList<qint16>& in, int peak);
+// Fades in and out over `ms` so the sound starts and stops without a click.
+void fade(QList<qint16>& in, int rate, int ms);
 } // namespace Samples
