@@ -13,6 +13,10 @@ packages=(
   xvfb xauth
   unicode-data opencc python3-jieba python3
 )
+# The content tools' tests need npm and node; another install of them is fine.
+if ! command -v npm > /dev/null; then
+  packages+=(npm)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

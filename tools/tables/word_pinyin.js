@@ -4,14 +4,14 @@
 const path = require('path');
 
 function load() {
-  const dirs = [process.env.MUB_NODE_MODULES, path.join(__dirname, 'node_modules'), '/tmp/npmdata/node_modules'];
+  const dirs = [process.env.MUB_NODE_MODULES, path.join(__dirname, 'node_modules')];
   for (const d of dirs) {
     if (!d) continue;
     try {
       return require(path.join(d, 'pinyin-pro'));
     } catch (e) { /* try the next place */ }
   }
-  console.error('pinyin-pro not found: run `npm install --prefix tools/tables`');
+  console.error('pinyin-pro not found: run tools/node_packages.sh');
   process.exit(2);
 }
 
