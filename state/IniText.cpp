@@ -121,3 +121,21 @@ QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const 
     QStringEncoder encode(encoding, QStringEncoder::Flag::Stateless);
     return text.left(2) + QByteArray(encode(QString::fromUtf8(edited)));
 }
+
+QByteArray iniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key) {
+    bool inSection = false;
+    for (const Line& l : splitLines(text)) {
+        const QByteArray name = sectionName(l.body);
+        if (!name.isNull()) {
+            if (inSection)
+                break;
+            inSection = sameName(name, section);
+            continue;
+        }
+        const QByteArray t = l.body.trimmed();
+        const qsizetype eq = t.indexOf('=');
+        if (inSection && eq > 0 && !t.startsWith(';') && sameName(t.left(eq).trimmed(), key))
+            return t.mid(eq + 1).trimmed();
+    }
+    return {};
+}

@@ -10,3 +10,7 @@
 // UTF-16 text does not decode, so it is not written over.
 QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key,
                        const QByteArray& value);
+
+// The value of one key as setIniValue finds it, trimmed; null when the
+// section or the key is missing. 8-bit text only.
+QByteArray iniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key);

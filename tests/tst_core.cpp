@@ -38,6 +38,8 @@ private slots:
     void positionStore_data();
     void positionStore();
     void positionStoreRefused();
+    void positionStoreBesideGarbage_data();
+    void positionStoreBesideGarbage();
     void clipFileName_data();
     void clipFileName();
 };
@@ -296,6 +298,11 @@ void TestCore::positionStore() {
     RecordingReporter reporter;
     PositionStore store(reporter);
     QCOMPARE(store.load(), loaded);
+    // Loading creates the position's key, though it writes no value.
+    QVERIFY(readAll(dir.path() + "/Tavrel/Mub.conf").contains("[ListBoxIndex]"));
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tavrel", "Mub")
+                 .contains("ListBoxIndex/ListBoxIndex"),
+             !stored.isEmpty());
     QVERIFY(store.save(101));
     QCOMPARE(store.load(), 101);
     QVERIFY(reporter.messages.isEmpty());
@@ -311,6 +318,51 @@ void TestCore::positionStoreRefused() {
     QVERIFY(!store.save(5));
     QCOMPARE(reporter.messages, QStringList{"Failed to set data for 'ListBoxIndex'"});
     QCOMPARE(store.load(), 0);
+}
+
+void TestCore::positionStoreBesideGarbage_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("diskFull");
+    const QByteArray group = "[ListBoxIndex]\nListBoxIndex=5\n";
+    QTest::newRow("unfinished section") << group + "[broken\n" << false;
+    QTest::newRow("bytes before the group") << "\x01\xFF\xFE\n" + group << false;
+    // An unreadable part hides a failed write from the store's status.
+    QTest::newRow("unfinished section, disk full") << group + "[broken\n" << true;
+}
+
+// A store file that also holds what the store cannot read: the value still
+// goes in, and only a value that did not is reported.
+void TestCore::positionStoreBesideGarbage() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, diskFull);
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QVERIFY(QDir(dir.path()).mkpath("Tavrel"));
+    QFile f(dir.path() + "/Tavrel/Mub.conf");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    RecordingReporter reporter;
+    PositionStore store(reporter);
+    QCOMPARE(store.load(), 5);
+
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    if (diskFull) {
+        rlimit small = before;
+        small.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    const bool saved = store.save(101);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(saved, !diskFull);
+    QCOMPARE(reporter.messages,
+             diskFull ? QStringList{"Failed to set data for 'ListBoxIndex'"} : QStringList());
+    if (!diskFull)
+        QCOMPARE(store.load(), 101);
 }
 
 void TestCore::clipFileName_data() {
