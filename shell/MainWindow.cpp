@@ -2,14 +2,14 @@
 
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
-#include "reading/ReadingPages.h"
 #include "controls/ClickLabel.h"
 #include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
+#include "reading/ReadingPages.h"
 #include "shell/MessageBoxReporter.h"
 #include "state/PositionStore.h"
 #include "state/SettingsFile.h"
-#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipSurface.h"
 #include "study/MediaClipPlayer.h"
@@ -226,6 +226,9 @@ void TForm1::buildStudyPage(QWidget* page) {
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on a button of the study page must not take the focus from the
+    // entry box by way of the area around it; the keyboard still reaches it.
+    ScrollBox1->setFocusPolicy(Qt::TabFocus);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(ScrollBox1);
