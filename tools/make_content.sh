@@ -3,15 +3,12 @@
 # packages, in order. Needs unicode-data, opencc, python3-jieba and npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Debian's Python, whose modules (jieba) the table tools use.
-py=/usr/bin/python3
-report=$(mktemp)
-trap 'rm -f "$report"' EXIT
-$py tools/song/coverage.py --write --show 0 > "$report"; head -2 "$report"; tail -1 "$report"
-bash tools/node_packages.sh
-$py tools/tables/make_tables.py
-$py tools/tables/check_tables.py
-$py tools/song/make_notes.py
-$py tools/reading/make_review.py
-$py tools/reading/make_char_tables.py
-$py tools/reading/make_famous.py
+python3 tools/song/coverage.py --write --show 0 > /tmp/coverage.txt; head -2 /tmp/coverage.txt; tail -1 /tmp/coverage.txt
+npm install --silent --prefix tools/tables
+python3 tools/tables/make_tables.py
+python3 tools/tables/check_tables.py
+python3 tools/song/make_notes.py
+python3 tools/reading/make_review.py
+python3 tools/reading/make_char_tables.py
+npm install --silent --prefix tools/reading
+python3 tools/reading/make_famous.py

@@ -5,11 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-bash tools/node_packages.sh
 bash tools/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
 
 echo "The C++ tests under the sanitizers:"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMUB_SANITIZE=ON > /dev/null
-cmake --build build-asan --parallel "$(nproc)"
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+cmake --build build-asan --target mub_tests --parallel "$(nproc)"
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest -L cpp --output-on-failure --parallel "$(nproc)")

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Fills build/语音/ with the clips: installs the stroke data with npm, as
-# tools/clips/package-lock.json pins it, into build/npm-cache/ (outside the
-# tracked files), builds make_clips and runs it. Clips already there and
-# current are kept, so a rerun is quick.
+# Fills build/语音/ with the clips: fetches the stroke data with npm into
+# build/npm-cache/ (outside the tracked files), builds make_clips and runs it.
+# Clips already there and current are kept, so a rerun is quick.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+data_version=2.0.1
 cache=build/npm-cache
 data=$cache/node_modules/hanzi-writer-data
-stamp=$cache/node_modules/.mub-installed-lock
 
-if [ ! -f "$stamp" ] || ! cmp -s "$stamp" tools/clips/package-lock.json; then
+if [ ! -f "$data/一.json" ] || ! grep -q "\"version\": \"$data_version\"" "$data/package.json" 2>/dev/null; then
   if ! command -v npm > /dev/null; then
     sudo_cmd=()
     if [ "$(id -u)" -ne 0 ]; then
@@ -21,10 +20,9 @@ if [ ! -f "$stamp" ] || ! cmp -s "$stamp" tools/clips/package-lock.json; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq npm
   fi
   mkdir -p "$cache"
-  cp tools/clips/package.json tools/clips/package-lock.json "$cache/"
-  echo "Fetching the stroke data"
-  (cd "$cache" && npm ci --no-audit --no-fund --loglevel=error)
-  cp tools/clips/package-lock.json "$stamp"
+  [ -f "$cache/package.json" ] || echo '{"name": "mub-clip-data", "private": true}' > "$cache/package.json"
+  echo "Fetching hanzi-writer-data $data_version"
+  (cd "$cache" && npm install --no-audit --no-fund --silent "hanzi-writer-data@$data_version")
 fi
 
 if [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; then

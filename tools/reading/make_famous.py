@@ -5,9 +5,9 @@ it, with poet, title and dynasty.
 
 Corpus: the npm package chinese-poetry 2.0.1 (MIT), in traditional
 characters, converted with OpenCC (`opencc -c t2s`). Install it with
-  bash tools/node_packages.sh
+  npm install --prefix tools/reading
 (tools/reading/node_modules is not tracked; MUB_POETRY may name another
-copy of the package folder).
+copy of the package folder, and /tmp/npmcache/node_modules is looked in too).
 
 Couplets are ranked by how well known their poem is: a short hand list of
 famous titles, the anthology and school-book tags the corpus carries, a hand
@@ -102,10 +102,11 @@ NUMERALS = "〇○一二三四五六七八九十"
 
 def package_dir():
     for d in (os.environ.get("MUB_POETRY", ""),
-              os.path.join(common.HERE, "node_modules", PACKAGE)):
+              os.path.join(common.HERE, "node_modules", PACKAGE),
+              os.path.join("/tmp/npmcache/node_modules", PACKAGE)):
         if d and os.path.exists(os.path.join(d, "package.json")):
             return d
-    sys.exit("chinese-poetry is not installed: run  bash tools/node_packages.sh")
+    sys.exit("chinese-poetry is not installed: run  npm install --prefix tools/reading")
 
 
 def couplets_of(paragraphs):

@@ -11,9 +11,9 @@ missing) and the reviewed overrides beside this file.
 
 Sources: Unihan (Debian unicode-data, /usr/share/unicode), OpenCC's `opencc`
 tool (Debian opencc), jieba's dictionary (Debian python3-jieba) and the word
-readings of the npm package pinyin-pro, installed by tools/node_packages.sh
-from the lockfile (tools/tables/node_modules; the folder named by
-MUB_NODE_MODULES is used too).
+readings of the npm package pinyin-pro, installed with
+`npm install --prefix tools/tables` (tools/tables/node_modules; the folder
+named by MUB_NODE_MODULES or /tmp/npmdata/node_modules are used too).
 
   make_tables.py            write the four tables and print a report
   make_tables.py --review   also list every place a reviewer should read

@@ -11,7 +11,7 @@ function load() {
       return require(path.join(d, 'pinyin-pro'));
     } catch (e) { /* try the next place */ }
   }
-  console.error('pinyin-pro not found: run tools/node_packages.sh');
+  console.error('pinyin-pro not found: run `npm ci --prefix tools/tables`');
   process.exit(2);
 }
 
