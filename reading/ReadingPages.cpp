@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -38,10 +39,22 @@ void ReadingPages::pageShown(int page) {
 
 // Lines are counted as the memo displays them: each wrapped part of a stored
 // line is a line of its own. The scroll bar of a plain text box counts the
-// same lines, so the header keeps its place whatever the width.
+// same lines, so the header keeps its place whatever the width. A resize
+// leaves every block counted as one line until it is drawn again, so the
+// blocks above the header that may wrap at the present width are laid out
+// first. Laying out all of them would make the first jump slow; a line too
+// short to wrap even if each character were as wide as the font is high is
+// one line, as it is counted.
 int ReadingPages::findDisplayedLine(const QString& text) const {
-    const QTextDocument* doc = m_memos[0]->document();
+    const QPlainTextEdit* memo = m_memos[0];
+    const QTextDocument* doc = memo->document();
+    const auto* layout = qobject_cast<const QPlainTextDocumentLayout*>(doc->documentLayout());
+    const QFontMetricsF fm(doc->defaultFont());
+    const qreal room = memo->viewport()->width() - 2 * doc->documentMargin();
+    const qsizetype mayWrap = room > 0 ? qsizetype(room / fm.height()) + 1 : 0;
     for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        if (layout && b.length() > mayWrap && b.layout()->lineCount() == 0)
+            layout->ensureBlockLayout(b);
         if (b.text().compare(text, Qt::CaseInsensitive) == 0)
             return b.firstLineNumber();
     }

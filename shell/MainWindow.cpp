@@ -276,6 +276,9 @@ void TForm1::buildStudyPage(QWidget* page) {
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on a button of the study page must not take the focus from the
+    // entry box by way of the area around it; the keyboard still reaches it.
+    ScrollBox1->setFocusPolicy(Qt::TabFocus);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(ScrollBox1);

@@ -1,6 +1,8 @@
 #include "state/IniText.h"
 
 #include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
@@ -39,10 +41,8 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key,
-                       const QByteArray& value) {
+QByteArray setIn8Bit(const QByteArray& text, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& value) {
     QList<Line> lines = splitLines(text);
     // New lines take the file's own line ending; a new file gets the Windows one.
     QByteArray eol = "\r\n";
@@ -95,4 +95,47 @@ QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const 
     for (const Line& l : lines)
         out += l.body + l.ending;
     return out;
+}
+
+} // namespace
+
+QByteArray setIniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key,
+                       const QByteArray& value) {
+    static const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (text.startsWith(utf8Mark))
+        return utf8Mark + setIn8Bit(text.mid(utf8Mark.size()), section, key, value);
+    const bool little = text.startsWith("\xFF\xFE"), big = text.startsWith("\xFE\xFF");
+    if (!little && !big)
+        return setIn8Bit(text, section, key, value);
+
+    // UTF-16: edited as UTF-8 and written back, when nothing is lost on the way.
+    const auto encoding = little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    if (text.size() % 2 != 0)
+        return {};
+    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless |
+                                        QStringDecoder::Flag::ConvertInitialBom);
+    const QString body = decode(text.mid(2));
+    if (decode.hasError() || !body.isValidUtf16()) // a lone surrogate has no UTF-8
+        return {};
+    const QByteArray edited = setIn8Bit(body.toUtf8(), section, key, value);
+    QStringEncoder encode(encoding, QStringEncoder::Flag::Stateless);
+    return text.left(2) + QByteArray(encode(QString::fromUtf8(edited)));
+}
+
+QByteArray iniValue(const QByteArray& text, const QByteArray& section, const QByteArray& key) {
+    bool inSection = false;
+    for (const Line& l : splitLines(text)) {
+        const QByteArray name = sectionName(l.body);
+        if (!name.isNull()) {
+            if (inSection)
+                break;
+            inSection = sameName(name, section);
+            continue;
+        }
+        const QByteArray t = l.body.trimmed();
+        const qsizetype eq = t.indexOf('=');
+        if (inSection && eq > 0 && !t.startsWith(';') && sameName(t.left(eq).trimmed(), key))
+            return t.mid(eq + 1).trimmed();
+    }
+    return {};
 }

@@ -7,19 +7,28 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
-bool writeInPlace(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+// The new text goes to a file beside the old one, synced and then renamed over
+// it, so a full disk or a crash leaves the old file whole. A folder that takes
+// no new files gets the text written in place, as a plain write would.
+bool replaceFile(const QString& path, const QByteArray& text) {
+    QSaveFile f(path);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
-    const bool ok = f.write(text) == text.size();
-    return f.flush() && ok;
+    // commit() misses a write that fails while the buffer is flushed.
+    if (f.write(text) != text.size() || !f.flush()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 } // namespace
 
 SettingsFile::SettingsFile(RunState& state, Reporter& reporter)
-    : m_state(state), m_reporter(reporter), m_writer(writeInPlace) {}
+    : m_state(state), m_reporter(reporter), m_writer(replaceFile) {}
 
 bool SettingsFile::write(qint32 n) {
     m_state.iniPath = AppPaths::settingsFile();
@@ -27,13 +36,14 @@ bool SettingsFile::write(qint32 n) {
     if (!info.isFile())
         return true;
     QFile f(m_state.iniPath);
-    QByteArray text;
-    bool ok = f.open(QIODevice::ReadOnly);
+    // A new file renamed over a read-only one would get round its protection.
+    bool ok = info.isWritable() && f.open(QIODevice::ReadOnly);
     if (ok) {
-        text = f.readAll();
+        const QByteArray text = f.readAll();
         f.close();
-        ok = m_writer(m_state.iniPath,
-                      setIniValue(text, "SysSet", "ListBoxIndex", QByteArray::number(n)));
+        const QByteArray updated =
+            setIniValue(text, "SysSet", "ListBoxIndex", QByteArray::number(n));
+        ok = !updated.isNull() && m_writer(m_state.iniPath, updated);
     }
     if (!ok) {
         m_reporter.error(QStringLiteral("Unable to write to %1").arg(m_state.iniPath));

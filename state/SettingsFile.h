@@ -19,7 +19,7 @@ public:
     // False, after reporting, when the file exists but cannot be written.
     bool write(qint32 n);
 
-    // Tests replace the final write to make it fail.
+    // Tests replace the final write (the file's replacement) to make it fail.
     void setWriterForTesting(Writer w) { m_writer = std::move(w); }
 
 private:

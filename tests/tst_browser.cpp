@@ -4,10 +4,10 @@
 
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
 #include "controls/ClickLabel.h"
-#include "state/SettingsFile.h"
 #include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
+#include "state/SettingsFile.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -92,6 +92,8 @@ private slots:
     void entryKeepsTraditionalButtons();
     void entryExit_data();
     void entryExit();
+    void buttonsLeaveTheFocus_data();
+    void buttonsLeaveTheFocus();
     void inputMethodCommit();
     void typicalRoad();
 };
@@ -357,6 +359,8 @@ void TestBrowser::brokenLineClipEndsTheClick() {
 
 void TestBrowser::refusedSaveEndsTheClick() {
     FormFixture f;
+    // A folder where the store's file belongs (start-up made the file).
+    QVERIFY(QFile::remove(f.dir.path() + "/settings/Tavrel/Mub.conf"));
     QVERIFY(QDir(f.dir.path()).mkpath("settings/Tavrel/Mub.conf"));
     setStart(f, 100);
     QTest::mouseClick(f.form->button(9), Qt::LeftButton);
@@ -446,6 +450,30 @@ void TestBrowser::entryExit() {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(f.form->Edit1, &leave);
     QCOMPARE(f.form->Edit1->text(), rests ? f.form->state.restingText : text);
+}
+
+void TestBrowser::buttonsLeaveTheFocus_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("line") << 10;
+    QTest::newRow("character") << 3;
+    QTest::newRow("pinyin") << 16;
+    QTest::newRow("traditional") << 24;
+}
+
+// Pressing the study page's buttons is not leaving the entry box, so blanks
+// typed into it stay.
+void TestBrowser::buttonsLeaveTheFocus() {
+    QFETCH(int, button);
+    FormFixture f;
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.form->button(button)->show();
+    QTest::mouseClick(f.form->Edit1, Qt::LeftButton);
+    QVERIFY(f.form->Edit1->hasFocus());
+    f.form->Edit1->setText("   ");
+    QTest::mouseClick(f.form->button(button), Qt::LeftButton);
+    QVERIFY(f.form->Edit1->hasFocus());
+    QCOMPARE(f.form->Edit1->text(), QString("   "));
 }
 
 void TestBrowser::inputMethodCommit() {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -147,6 +148,7 @@ private slots:
     void clipOpensWithFfmpeg();
     void clipPlaysInMediaPlayer_data();
     void clipPlaysInMediaPlayer();
+    void headerFieldsBeyond32Bits();
     void strokeRevealFollowsTheMedian();
     void planFromContent();
     void makeSkipAndReport();
@@ -475,6 +477,29 @@ void TestClips::clipPlaysInMediaPlayer() {
     QVERIFY(frames >= 2);
     QVERIFY2(qAbs(player.duration() - expectMs) <= 100,
              qPrintable(QString::number(player.duration())));
+}
+
+// Sizes and rates that do not fit the header's 32-bit fields are capped, not
+// wrapped round.
+void TestClips::headerFieldsBeyond32Bits() {
+    AviClip clip;
+    clip.width = 40000;
+    clip.height = 40000;
+    clip.sampleRate = 2'000'000'000;
+    clip.bitsPerSample = 16;
+    clip.pcm = QByteArray(4, '\0');
+    const QByteArray avi = AviWriter::bytes(clip);
+    auto field = [&avi](const char* chunk, int nth, int offset) {
+        qsizetype at = -1;
+        for (int i = 0; i <= nth; ++i)
+            at = avi.indexOf(chunk, at + 1);
+        return at < 0 ? 0u : qFromLittleEndian<quint32>(avi.constData() + at + 8 + offset);
+    };
+    QCOMPARE(field("strf", 0, 20), 0xFFFFFFFFu);    // picture size: 40000 x 40000 x 3
+    QCOMPARE(field("strf", 1, 8), 4'000'000'000u);  // sound bytes per second
+    QCOMPARE(field("avih", 0, 4), 4'000'000'000u);  // most bytes per second
+    QCOMPARE(field("strh", 1, 24), 4'000'000'000u); // sound rate
+    QCOMPARE(field("strh", 1, 36), 400'000'000u);   // sound per picture
 }
 
 void TestClips::strokeRevealFollowsTheMedian() {

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 class TestCore : public QObject {
     Q_OBJECT
 private slots:
@@ -29,10 +33,13 @@ private slots:
     void iniText_data();
     void iniText();
     void settingsFile();
-    void settingsFileWriteFailure();
+    void settingsFileKeptWhole_data();
+    void settingsFileKeptWhole();
     void positionStore_data();
     void positionStore();
     void positionStoreRefused();
+    void positionStoreBesideGarbage_data();
+    void positionStoreBesideGarbage();
     void clipFileName_data();
     void clipFileName();
 };
@@ -133,6 +140,14 @@ void TestCore::setWindowStart() {
     QCOMPARE(s.windowStart.value_or(-1), expected);
 }
 
+namespace {
+// The text in that encoding, after its byte-order mark.
+QByteArray utf16(const char16_t* text, QStringConverter::Encoding e) {
+    QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+    return enc(QString::fromUtf16(text));
+}
+} // namespace
+
 void TestCore::iniText_data() {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
@@ -150,6 +165,19 @@ void TestCore::iniText_data() {
     QTest::newRow("missing section added")
         << QByteArray("[B]\r\nz=1") << QByteArray("[B]\r\nz=1\r\n[SysSet]\r\nListBoxIndex=42\r\n");
     QTest::newRow("empty file") << QByteArray() << QByteArray("[SysSet]\r\nListBoxIndex=42\r\n");
+    QTest::newRow("UTF-8 mark kept, not part of the first line")
+        << QByteArray("\xEF\xBB\xBF[SysSet]\r\nListBoxIndex=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[SysSet]\r\nListBoxIndex=42\r\n");
+    QTest::newRow("UTF-8 mark alone")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBF[SysSet]\r\nListBoxIndex=42\r\n");
+    QTest::newRow("UTF-16 little-endian written as such")
+        << utf16(u"[SysSet]\r\nListBoxIndex=1\r\n名=字\r\n", QStringConverter::Utf16LE)
+        << utf16(u"[SysSet]\r\nListBoxIndex=42\r\n名=字\r\n", QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 big-endian, section added")
+        << utf16(u"[名]\n\uFEFF=1\n", QStringConverter::Utf16BE)
+        << utf16(u"[名]\n\uFEFF=1\n[SysSet]\nListBoxIndex=42\n", QStringConverter::Utf16BE);
+    QTest::newRow("UTF-16 of odd length is not touched")
+        << QByteArray("\xFF\xFE[\0S", 5) << QByteArray();
     QTest::newRow("commented key is not the key")
         << QByteArray("[SysSet]\n;ListBoxIndex=1\n")
         << QByteArray("[SysSet]\n;ListBoxIndex=1\nListBoxIndex=42\n");
@@ -158,7 +186,9 @@ void TestCore::iniText_data() {
 void TestCore::iniText() {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
-    QCOMPARE(setIniValue(in, "SysSet", "ListBoxIndex", "42"), out);
+    const QByteArray result = setIniValue(in, "SysSet", "ListBoxIndex", "42");
+    QCOMPARE(result, out);
+    QCOMPARE(result.isNull(), out.isNull());
 }
 
 namespace {
@@ -197,23 +227,52 @@ void TestCore::settingsFile() {
     AppPaths::setProgramDirForTesting({});
 }
 
-void TestCore::settingsFileWriteFailure() {
+void TestCore::settingsFileKeptWhole_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray plain = "[SysSet]\nListBoxIndex=1\n; kept\n" + QByteArray(200, ';') + '\n';
+    // Root may write any file, so the refusal is made at the writer.
+    QTest::newRow("write refused") << "refused" << plain;
+    // The disk fills up while the new text is written.
+    QTest::newRow("disk full") << "full" << plain;
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << "" << QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0\x00\xD8\r\0\n\0", 18);
+}
+
+void TestCore::settingsFileKeptWhole() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, text);
     QTemporaryDir dir;
     AppPaths::setProgramDirForTesting(dir.path());
     QDir(dir.path()).mkdir("data");
-    QFile f(dir.path() + "/data/SysSet.ini");
+    const QString path = dir.path() + "/data/SysSet.ini";
+    QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[SysSet]\nListBoxIndex=1\n");
+    f.write(text);
     f.close();
     RunState state;
     RecordingReporter reporter;
     SettingsFile settings(state, reporter);
-    // Root may write any file, so the refusal is made at the writer.
-    settings.setWriterForTesting([](const QString&, const QByteArray&) { return false; });
-    QVERIFY(!settings.write(7));
-    QCOMPARE(reporter.messages,
-             QStringList{"Unable to write to " + dir.path() + "/data/SysSet.ini"});
-    QCOMPARE(readAll(dir.path() + "/data/SysSet.ini"), QByteArray("[SysSet]\nListBoxIndex=1\n"));
+    if (how == "refused")
+        settings.setWriterForTesting([](const QString&, const QByteArray&) { return false; });
+
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    if (how == "full") {
+        rlimit small = before;
+        small.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    const bool written = settings.write(123456);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(reporter.messages, QStringList{"Unable to write to " + path});
+    QCOMPARE(readAll(path), text);
+    QCOMPARE(QDir(dir.path() + "/data").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"SysSet.ini"});
     AppPaths::setProgramDirForTesting({});
 }
 
@@ -239,6 +298,11 @@ void TestCore::positionStore() {
     RecordingReporter reporter;
     PositionStore store(reporter);
     QCOMPARE(store.load(), loaded);
+    // Loading creates the position's key, though it writes no value.
+    QVERIFY(readAll(dir.path() + "/Tavrel/Mub.conf").contains("[ListBoxIndex]"));
+    QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tavrel", "Mub")
+                 .contains("ListBoxIndex/ListBoxIndex"),
+             !stored.isEmpty());
     QVERIFY(store.save(101));
     QCOMPARE(store.load(), 101);
     QVERIFY(reporter.messages.isEmpty());
@@ -254,6 +318,51 @@ void TestCore::positionStoreRefused() {
     QVERIFY(!store.save(5));
     QCOMPARE(reporter.messages, QStringList{"Failed to set data for 'ListBoxIndex'"});
     QCOMPARE(store.load(), 0);
+}
+
+void TestCore::positionStoreBesideGarbage_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("diskFull");
+    const QByteArray group = "[ListBoxIndex]\nListBoxIndex=5\n";
+    QTest::newRow("unfinished section") << group + "[broken\n" << false;
+    QTest::newRow("bytes before the group") << "\x01\xFF\xFE\n" + group << false;
+    // An unreadable part hides a failed write from the store's status.
+    QTest::newRow("unfinished section, disk full") << group + "[broken\n" << true;
+}
+
+// A store file that also holds what the store cannot read: the value still
+// goes in, and only a value that did not is reported.
+void TestCore::positionStoreBesideGarbage() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, diskFull);
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QVERIFY(QDir(dir.path()).mkpath("Tavrel"));
+    QFile f(dir.path() + "/Tavrel/Mub.conf");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    RecordingReporter reporter;
+    PositionStore store(reporter);
+    QCOMPARE(store.load(), 5);
+
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    if (diskFull) {
+        rlimit small = before;
+        small.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    const bool saved = store.save(101);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(saved, !diskFull);
+    QCOMPARE(reporter.messages,
+             diskFull ? QStringList{"Failed to set data for 'ListBoxIndex'"} : QStringList());
+    if (!diskFull)
+        QCOMPARE(store.load(), 101);
 }
 
 void TestCore::clipFileName_data() {

@@ -1,5 +1,6 @@
 // The real clip player, headless: a good clip plays sound and picture, a
-// broken one is reported once and the next clip still plays.
+// broken one is reported once and the next clip still plays; what is no clip
+// is refused at once.
 #include "Fakes.h"
 #include "study/ClipProbe.h"
 #include "study/ClipSurface.h"
@@ -10,12 +11,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestPlayer : public QObject {
     Q_OBJECT
 private slots:
     void playsGoodClipAndReportsBrokenOnce();
     void missingFileLeavesClipPlaying();
     void stopClearsPicture();
+    void refusesWhatIsNoClip_data();
+    void refusesWhatIsNoClip();
+    void pictureTimes_data();
+    void pictureTimes();
 };
 
 void TestPlayer::playsGoodClipAndReportsBrokenOnce() {
@@ -75,7 +82,11 @@ void TestPlayer::stopClearsPicture() {
     QVERIFY(writeTestClip(good, 1000));
     QList<ClipProbe::Picture> pictures;
     QVERIFY(ClipProbe::check(good, &pictures).isEmpty());
-    QVERIFY(pictures.size() > 3);
+    QCOMPARE(pictures.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(pictures[i].ms, qint64(i) * 100);
+    // A check that runs out of time is a clip that cannot be opened.
+    QCOMPARE(ClipProbe::check(good, nullptr, 0), "The clip could not be read in time");
     RecordingReporter reporter;
     ClipSurface surface;
     MediaClipPlayer player(&surface, reporter);
@@ -84,6 +95,70 @@ void TestPlayer::stopClearsPicture() {
     QVERIFY(surface.picture().isNull());
     QCOMPARE(player.current(), nullptr);
     player.stop(); // stopping with nothing open is harmless
+}
+
+void TestPlayer::refusesWhatIsNoClip_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    // Opening a FIFO waits for a writer that never comes.
+    QTest::newRow("fifo") << "fifo"
+                          << "The clip is not a regular file";
+    // A good clip at its start, but far too large to be one of ours.
+    QTest::newRow("oversized") << "oversized"
+                               << "The clip is larger than 4 MB";
+}
+
+void TestPlayer::refusesWhatIsNoClip() {
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.avi"), bad = dir.filePath("bad.avi");
+    QVERIFY(writeTestClip(good, 800));
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::copy(good, bad));
+        QFile f(bad);
+        QVERIFY(f.resize(ClipProbe::kMaxBytes + 1));
+    }
+    QCOMPARE(ClipProbe::check(bad), error);
+
+    // In the player: the error box path, and the next clip still plays.
+    RecordingReporter reporter;
+    ClipSurface surface;
+    MediaClipPlayer player(&surface, reporter);
+    QCOMPARE(player.play(bad), ClipPlayer::Result::Failed);
+    QCOMPARE(reporter.messages, QStringList{error});
+    QCOMPARE(player.play(good), ClipPlayer::Result::Playing);
+    QTRY_VERIFY(!surface.picture().isNull());
+}
+
+void TestPlayer::pictureTimes_data() {
+    QTest::addColumn<qint64>("pts");
+    QTest::addColumn<qint64>("dts");
+    QTest::addColumn<int>("num");
+    QTest::addColumn<int>("den");
+    QTest::addColumn<qint64>("ms"); // -1 for none
+    const qint64 none = ClipProbe::kNoTime;
+    QTest::newRow("pts") << qint64(7) << qint64(3) << 1 << 10 << qint64(700);
+    QTest::newRow("dts without pts") << none << qint64(3) << 1 << 10 << qint64(300);
+    QTest::newRow("no time at all") << none << none << 1 << 10 << qint64(-1);
+    QTest::newRow("late pts, fine time base")
+        << qint64(10'000'000'000'000'000) << none << 1 << 1000 << qint64(10'000'000'000'000'000);
+    QTest::newRow("large time base")
+        << qint64(4'000'000'000) << none << 2147483647 << 2147483646 << qint64(4'000'000'001'863);
+    QTest::newRow("too late for milliseconds")
+        << std::numeric_limits<qint64>::max() / 2 << none << 1 << 1 << qint64(-1);
+    QTest::newRow("no time base") << qint64(5) << none << 1 << 0 << qint64(-1);
+}
+
+void TestPlayer::pictureTimes() {
+    QFETCH(qint64, pts);
+    QFETCH(qint64, dts);
+    QFETCH(int, num);
+    QFETCH(int, den);
+    QFETCH(qint64, ms);
+    QCOMPARE(ClipProbe::pictureMs(pts, dts, num, den).value_or(-1), ms);
 }
 
 QTEST_MAIN(TestPlayer)

@@ -38,6 +38,8 @@ private slots:
     void jump();
     void jumpWithArrowKeys();
     void jumpAfterResize();
+    void firstJumpAfterNarrowing_data();
+    void firstJumpAfterNarrowing();
 };
 
 void TestReading::memosHiddenUntilShown() {
@@ -157,6 +159,28 @@ void TestReading::jumpAfterResize() {
     QTRY_VERIFY(memo->width() > 800);
     f.form->ListBox4->setCurrentRow(61);
     QTRY_COMPARE(topLines(memo), qMakePair(QString(), f.form->ListBox4->item(61)->text()));
+}
+
+// The blocks above a late lesson are not yet laid out at the new width when
+// the first jump after a resize counts the lines.
+void TestReading::firstJumpAfterNarrowing_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("lesson");
+    QTest::newRow("61") << 60 << "第六十一课";
+    QTest::newRow("last") << 83 << "第八十四课";
+}
+
+void TestReading::firstJumpAfterNarrowing() {
+    QFETCH(int, row);
+    QFETCH(QString, lesson);
+    FormFixture f;
+    f.form->PageControl1->setCurrentIndex(1);
+    QPlainTextEdit* memo = f.form->ReadingMemos[0];
+    f.form->resize(600, 700);
+    QTRY_VERIFY(memo->width() < 500);
+    QCOMPARE(f.form->ListBox4->item(row)->text(), lesson);
+    f.form->ListBox4->setCurrentRow(row);
+    QCOMPARE(topLines(memo), qMakePair(QString(), lesson));
 }
 
 QTEST_MAIN(TestReading)

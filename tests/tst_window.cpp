@@ -5,11 +5,14 @@
 #include "controls/ClickLabel.h"
 #include "controls/ShapeButton.h"
 #include "pad/WritingPad.h"
+#include "shell/MessageBoxReporter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -32,6 +35,7 @@ private slots:
     void screenHeight();
     void shapeButtonEvents();
     void commandLabelEvents();
+    void errorBoxesNotStacked();
 };
 
 void TestWindow::pages() {
@@ -266,4 +270,36 @@ void TestWindow::commandLabelEvents() {
 }
 
 QTEST_MAIN(TestWindow)
+// A broken clip met at every reading tick reports the same error each time:
+// one box for it while that box is open, and the handler still returns at once.
+void TestWindow::errorBoxesNotStacked() {
+    QWidget window;
+    window.show();
+    MessageBoxReporter reporter(&window);
+    auto open = [&window](const QString& text) {
+        int n = 0;
+        for (QMessageBox* b : window.findChildren<QMessageBox*>())
+            n += b->isVisible() && b->text() == text;
+        return n;
+    };
+    reporter.error("Invalid data found when processing input");
+    reporter.error("Invalid data found when processing input");
+    reporter.error("Unable to write to x");
+    QCOMPARE(open("Invalid data found when processing input"), 1);
+    QCOMPARE(open("Unable to write to x"), 1);
+
+    QMessageBox* box = nullptr;
+    for (QMessageBox* b : window.findChildren<QMessageBox*>())
+        if (b->text().startsWith("Invalid"))
+            box = b;
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->windowTitle(), QString("Error"));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_COMPARE(open("Invalid data found when processing input"), 0);
+    // Once it is closed, the same error opens a box again.
+    reporter.error("Invalid data found when processing input");
+    QCOMPARE(open("Invalid data found when processing input"), 1);
+    QCOMPARE(open("Unable to write to x"), 1);
+}
+
 #include "tst_window.moc"

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 
 #include <unistd.h>
 
@@ -48,6 +49,11 @@ public:
     void put(qsizetype at, quint32 v) { qToLittleEndian(v, data.data() + at); }
 };
 
+// Header fields are 32 bits wide; a value beyond them is capped, not wrapped.
+quint32 capped(qint64 v) {
+    return quint32(qBound<qint64>(0, v, std::numeric_limits<quint32>::max()));
+}
+
 struct IndexEntry {
     const char* id;
     quint32 offset;
@@ -76,7 +82,8 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
     quint32 largestFrame = 0;
     for (const QByteArray& f : clip.jpegFrames)
         largestFrame = qMax(largestFrame, quint32(f.size()));
-    const quint32 audioPerFrame = quint32((clip.sampleRate * blockAlign + fps - 1) / fps);
+    const qint64 bytesPerSecond = qint64(clip.sampleRate) * blockAlign;
+    const quint32 audioPerFrame = capped((bytesPerSecond + fps - 1) / fps);
 
     Out o;
     const qsizetype riff = o.open("RIFF", "AVI ");
@@ -84,13 +91,13 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
 
     const qsizetype avih = o.open("avih");
     o.u32(quint32(1000000 / fps));
-    o.u32(quint32(largestFrame * fps + clip.sampleRate * blockAlign));
+    o.u32(capped(qint64(largestFrame) * fps + bytesPerSecond));
     o.u32(0);
     o.u32(kHasIndex | kIsInterleaved);
     o.u32(quint32(frames));
     o.u32(0);
     o.u32(hasAudio ? 2 : 1);
-    o.u32(largestFrame + audioPerFrame);
+    o.u32(capped(qint64(largestFrame) + audioPerFrame));
     o.u32(quint32(clip.width));
     o.u32(quint32(clip.height));
     for (int i = 0; i < 4; ++i)
@@ -124,7 +131,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
     o.u16(1);
     o.u16(24);
     o.fourcc("MJPG");
-    o.u32(quint32(clip.width * clip.height * 3));
+    o.u32(capped(qint64(clip.width) * clip.height * 3));
     o.u32(0);
     o.u32(0);
     o.u32(0);
@@ -142,7 +149,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
         o.u16(0);
         o.u32(0);
         o.u32(quint32(blockAlign));
-        o.u32(quint32(clip.sampleRate * blockAlign));
+        o.u32(capped(bytesPerSecond));
         o.u32(0);
         o.u32(quint32(samples));
         o.u32(audioPerFrame);
@@ -155,7 +162,7 @@ QByteArray AviWriter::bytes(const AviClip& clip) {
         o.u16(1); // PCM
         o.u16(1); // mono
         o.u32(quint32(clip.sampleRate));
-        o.u32(quint32(clip.sampleRate * blockAlign));
+        o.u32(capped(bytesPerSecond));
         o.u16(quint16(blockAlign));
         o.u16(quint16(clip.bitsPerSample));
         o.u16(0);
