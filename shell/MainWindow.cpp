@@ -2,14 +2,14 @@
 
 #include "browser/SongBrowser.h"
 #include "content/Text.h"
-#include "pad/WritingPad.h"
-#include "reading/ReadingPages.h"
 #include "controls/ClickLabel.h"
 #include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
+#include "pad/WritingPad.h"
+#include "reading/ReadingPages.h"
 #include "shell/MessageBoxReporter.h"
 #include "state/PositionStore.h"
 #include "state/SettingsFile.h"
-#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipSurface.h"
 #include "study/MediaClipPlayer.h"
@@ -478,6 +478,13 @@ void TForm1::FormShow() {
         if (ScrollBox1->verticalScrollBar()->value() == 0)
             ScrollBox1->verticalScrollBar()->setValue(101);
     });
+}
+
+void TForm1::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::Label2Click() {

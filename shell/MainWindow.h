@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/ContentTables.h"
-#include "state/RunState.h"
 #include "controls/StudyControls.h"
+#include "state/RunState.h"
 
 #include <QList>
 #include <QWidget>
@@ -38,6 +38,10 @@ public:
     explicit TForm1(ContentTables content, Reporter* reporter = nullptr,
                     ClipPlayer* player = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // Shows the window in front, restored if it was minimized: a second start
+    // of the program asks for this.
+    void bringToFront();
 
     // Screen height used by the start-up rule; tests set it.
     void setScreenHeightForTesting(int h) { m_screenHeightOverride = h; }
