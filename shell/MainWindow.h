@@ -13,7 +13,7 @@ class CharacterStudy;
 class ClipSurface;
 class ClickLabel;
 class ClipPlayer;
-class MediaClipPlayer;
+class DeferredClipPlayer;
 class PositionStore;
 class QLabel;
 class QListWidget;
@@ -34,7 +34,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // reporter and player may be supplied by tests; by default the window
-    // makes the error box reporter and the media player itself.
+    // makes the error box reporter and the clip player itself, which loads
+    // the media system after the first frame.
     explicit TForm1(ContentTables content, Reporter* reporter = nullptr,
                     ClipPlayer* player = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -156,16 +157,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildStudyPage(QWidget* page);
     void buildReadingPages();
+    void setPictures();
     int screenHeight() const;
 
     std::unique_ptr<Reporter> m_ownReporter;
     Reporter* m_reporter;
-    MediaClipPlayer* m_mediaPlayer = nullptr;
+    std::unique_ptr<DeferredClipPlayer> m_ownPlayer;
     ClipPlayer* m_player;
     std::unique_ptr<PositionStore> m_store;
     std::unique_ptr<SettingsFile> m_settings;
@@ -173,5 +176,6 @@ private:
     std::unique_ptr<SongBrowser> m_browser;
     std::unique_ptr<ReadingPages> m_reading;
     bool m_shown = false;
+    bool m_painted = false;
     int m_screenHeightOverride = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "content/ContentTables.h"
 #include "controls/Fonts.h"
+#include "controls/Pictures.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 void print(std::FILE* to, const QString& text) {
@@ -70,15 +72,24 @@ int Program::run(int argc, char* argv[]) {
         break;
     }
 
+    // Start-up work that needs neither the display nor the window goes to
+    // worker threads; one malloc arena serves them all, which keeps the
+    // memory down.
+    mallopt(M_ARENA_MAX, 1);
+    Fonts::LookUpAhead fonts;
     const QtMessageHandler previous = qInstallMessageHandler(displayFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setDesktopFileName(AppPaths::appId());
-
+    Pictures::decodeAhead();
     Fonts::installSubstitutions();
+    fonts.faces();
+
     TForm1 form(ContentTables::load());
     instance.listen();
     QObject::connect(&instance, &SingleInstance::raiseRequested, &form, &TForm1::bringToFront);
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    fonts.finish();
+    return status;
 }

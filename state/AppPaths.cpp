@@ -37,6 +37,13 @@ QString AppPaths::dataPath(const QString& name) {
     return beside;
 }
 
+QString AppPaths::libraryPath(const QString& name) {
+    const QString beside = programDir() + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(programDir() + QStringLiteral(MUB_LIBRARY_DIR "/") + name);
+}
+
 QString AppPaths::settingsFile() {
     const QString dir = programDir();
     return settingsFileFor(dir, QFileInfo(dir).isWritable(),

@@ -19,6 +19,9 @@ public:
     // first that exists. When neither does, the path beside the executable.
     static QString dataPath(const QString& name);
     static QString clipDir() { return dataPath(QStringLiteral("语音")) + u'/'; }
+    // A library of the program's own: beside the executable or, installed, in
+    // its folder under the library folder.
+    static QString libraryPath(const QString& name);
 
     // The settings file: beside the executable while its folder is writable;
     // an installed program's folder is not, so then in the user's config folder.

@@ -1,22 +1,10 @@
 #!/usr/bin/env bash
-# Runs the benchmarks on the built program and prints the figures.
+# Runs the benchmarks on the built program and prints the figures: start-up
+# beside a bare tab window under a real X server, with the first-clip check
+# (tools/bench_startup.py), then the handlers' timings (bench_study).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh > /dev/null
 bash tools/build.sh > /dev/null
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-python3 - <<'PY'
-import statistics, subprocess, time
-runs = {"mub": [], "bare": []}
-mem = {"mub": [], "bare": []}
-for i in range(15):
-    for mode in ("bare", "mub"):
-        t = time.perf_counter()
-        out = subprocess.run(["build/tests/bench/bench_startup", mode], capture_output=True, text=True, check=True).stdout
-        runs[mode].append(time.perf_counter() - t)
-        mem[mode].append(int(out.split()[-1]))
-for mode in ("bare", "mub"):
-    print("start-up to first frame, %-4s median %6.1f ms  peak memory %5.1f MiB" % (
-        mode, statistics.median(runs[mode]) * 1000, max(mem[mode]) / 1024))
-print("ratio mub/bare: %.2f" % (statistics.median(runs["mub"]) / statistics.median(runs["bare"])))
-PY
-build/tests/bench/bench_study
+/usr/bin/python3 tools/bench_startup.py build 13
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} build/tests/bench/bench_study

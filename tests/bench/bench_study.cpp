@@ -3,14 +3,14 @@
 // review lesson jump. Prints median and 95th percentile in milliseconds.
 #include "browser/SongBrowser.h"
 #include "content/ContentTables.h"
+#include "controls/Fonts.h"
+#include "controls/ShapeButton.h"
 #include "pad/WritingPad.h"
 #include "reading/ReadingPages.h"
-#include "state/AppPaths.h"
-#include "controls/Fonts.h"
 #include "shell/MainWindow.h"
+#include "state/AppPaths.h"
 #include "state/PositionStore.h"
 #include "state/Reporter.h"
-#include "controls/ShapeButton.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipProbe.h"
 #include "tools/clips/TestClip.h"
@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
     Fonts::installSubstitutions();
     QTemporaryDir dir;
     AppPaths::setProgramDirForTesting(dir.path());
+    // The window's own player loads the media module from the program's folder.
+    QFile::link(MUB_MEDIA_MODULE, dir.filePath("libmub-media.so"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const ContentTables content = ContentTables::load();
 
@@ -72,7 +74,8 @@ int main(int argc, char* argv[]) {
     SilentReporter reporter;
     TForm1 form(content, &reporter);
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
     form.state.windowStart = 100;
     form.browser().fillLineWindow();
 

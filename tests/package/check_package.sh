@@ -28,6 +28,7 @@ done
 
 # The program and its data.
 [ -x "$root/usr/bin/mub" ] || fail "no usr/bin/mub"
+[ -f "$root/usr/lib/mub/libmub-media.so" ] || fail "no media module in usr/lib/mub"
 data=$root/usr/share/mub
 for f in LICENSE ARPHICPL.txt CREDITS.txt 语音/一.avi 语音/人.avi; do
   [ -s "$data/$f" ] || fail "no usr/share/mub/$f"
