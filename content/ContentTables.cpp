@@ -3,7 +3,6 @@
 #include "content/Text.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 QStringList ContentTables::readLines(const QString& path) {
     QFile f(path);
@@ -18,6 +17,20 @@ QStringList ContentTables::readLines(const QString& path) {
     return lines;
 }
 
+namespace {
+// 第, a number of Chinese digits, 课.
+bool isLessonHeader(const QString& line) {
+    static const QString digits = QStringLiteral("一二三四五六七八九十");
+    if (line.size() < 3 || !line.startsWith(u'第') || !line.endsWith(u'课'))
+        return false;
+    for (qsizetype i = 1; i < line.size() - 1; ++i) {
+        if (!digits.contains(line.at(i)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 ContentTables ContentTables::load(const QString& folder) {
     ContentTables t;
     t.song = TextList(readLines(folder + "/song.txt"));
@@ -27,20 +40,24 @@ ContentTables ContentTables::load(const QString& folder) {
         trad << QString();
     t.traditional = TextList(trad);
 
-    static const QRegularExpression header(QStringLiteral("^第[一二三四五六七八九十]+课$"));
     QStringList lessons;
     for (const QString& line : t.song.lines()) {
-        if (header.match(line).hasMatch())
+        if (isLessonHeader(line))
             lessons << line;
     }
     t.lessons = TextList(lessons);
 
-    t.pinyin = KeyValueTable(readLines(folder + "/pinyin.txt"));
-    t.words = KeyValueTable(readLines(folder + "/words.txt"));
+    t.pinyin = KeyValueTable::fromFile(folder + "/pinyin.txt");
+    t.words = KeyValueTable::fromFile(folder + "/words.txt");
     t.texts = KeyValueTable(readLines(folder + "/texts.txt"));
     for (const QString& line : readLines(folder + "/song_readings.txt"))
         t.lineReadings << line.split(u' ');
     return t;
+}
+
+void ContentTables::prepare() const {
+    pinyin.prepare();
+    words.prepare();
 }
 
 QString ContentTables::pinyinOf(const QString& c) const {

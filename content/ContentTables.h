@@ -29,4 +29,8 @@ public:
     QString lineReading(int k, int i) const;
 
     static QStringList readLines(const QString& path);
+
+    // Builds the lookup indexes of the tables now (they are otherwise built
+    // at their first lookup).
+    void prepare() const;
 };

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <future>
+
 // The window's faces keep their familiar names; installed Debian fonts serve
 // them through font substitution.
 namespace Fonts {
@@ -13,6 +15,24 @@ inline const QString kSong = QStringLiteral("宋体");
 inline const QString kNewSong = QStringLiteral("新宋体");
 
 void installSubstitutions();
+
+// Font work done ahead on worker threads while the window is being built:
+// fontconfig's set-up (which needs no application object), then the study
+// page's faces, whose look-ups and fallback lists the font database keeps
+// for every thread.
+class LookUpAhead {
+public:
+    LookUpAhead();  // starts reading fontconfig's set-up
+    ~LookUpAhead(); // waits for the workers
+    // Once the application object and the substitutions exist.
+    void faces();
+    // Waits for the workers; call it before the application object goes.
+    void finish();
+
+private:
+    std::shared_future<void> m_config;
+    std::future<void> m_faces;
+};
 
 // A font given as face and character height in pixels.
 QFont font(const QString& face, int pixelHeight, bool bold = false);

@@ -9,14 +9,8 @@ ShapeButton::ShapeButton(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-void ShapeButton::setImage(const QImage& face) {
-    if (face.isNull()) {
-        m_face = QPixmap();
-    } else {
-        m_face = QPixmap::fromImage(face);
-        const QRgb key = face.pixel(0, face.height() - 1);
-        m_face.setMask(QBitmap::fromImage(face.createMaskFromColor(key, Qt::MaskInColor)));
-    }
+void ShapeButton::setFace(const QPixmap& face) {
+    m_face = face;
     update();
 }
 

@@ -4,15 +4,15 @@
 #include <QPixmap>
 #include <QWidget>
 
-// A picture button with a caption. The face is drawn unscaled from the
-// top-left; pixels of the colour of the image's bottom-left pixel are left
-// out. It never takes the keyboard focus.
+// A picture button with a caption. The face (see Pictures::buttonFace) is
+// drawn unscaled from the top-left. It never takes the keyboard focus.
 class ShapeButton : public QWidget {
     Q_OBJECT
 public:
     explicit ShapeButton(QWidget* parent = nullptr);
 
-    void setImage(const QImage& face);
+    void setFace(const QPixmap& face);
+    const QPixmap& face() const { return m_face; }
     QString caption() const { return m_caption; }
     void setCaption(const QString& text);
     QColor textColor() const { return m_textColor; }

@@ -7,9 +7,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-ReadingPages::ReadingPages(QList<QPlainTextEdit*> memos, QStringList files, QListWidget* lessons)
-    : m_memos(std::move(memos)), m_files(std::move(files)), m_loaded(m_memos.size(), false),
-      m_lessons(lessons) {}
+ReadingPages::ReadingPages(QList<QPlainTextEdit*> memos, QStringList files, QList<QFont> fonts,
+                           QListWidget* lessons)
+    : m_memos(std::move(memos)), m_files(std::move(files)), m_fonts(std::move(fonts)),
+      m_loaded(m_memos.size(), false), m_lessons(lessons) {}
 
 void ReadingPages::ensureLoaded(int index) {
     if (m_loaded[index])
@@ -21,6 +22,8 @@ void ReadingPages::ensureLoaded(int index) {
         text = QString::fromUtf8(f.readAll());
     if (text.endsWith(u'\n'))
         text.chop(1);
+    if (index < m_fonts.size())
+        m_memos[index]->setFont(m_fonts[index]);
     m_memos[index]->setPlainText(text);
 }
 

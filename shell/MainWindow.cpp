@@ -4,6 +4,7 @@
 #include "content/Text.h"
 #include "controls/ClickLabel.h"
 #include "controls/Fonts.h"
+#include "controls/Pictures.h"
 #include "controls/ShapeButton.h"
 #include "pad/PadModeSwitch.h"
 #include "pad/WritingPad.h"
@@ -17,11 +18,10 @@
 #include "state/SettingsFile.h"
 #include "study/CharacterStudy.h"
 #include "study/ClipSurface.h"
-#include "study/MediaClipPlayer.h"
+#include "study/DeferredClipPlayer.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +32,9 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,11 +108,6 @@ QSettings userSettings() {
                      QStringLiteral("Mub"));
 }
 
-QImage loadImage(const QString& name) {
-    QImageReader reader(QStringLiteral(":/images/") + name);
-    return reader.read();
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& r, const QFont& font,
                   const QColor& colour, const QString& text, bool opaque) {
     auto* l = new QLabel(text, parent);
@@ -172,7 +169,6 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     : QWidget(parent), content(std::move(tables)), m_reporter(reporter), m_player(player) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(content.texts.value(QStringLiteral("WindowCaption")));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     setGeometry(7, 29, 1023, 593);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Colours::kMoneyGreen);
@@ -185,9 +181,7 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->tabBar()->setFont(Fonts::font(Fonts::kKai, 19, true));
     PageControl1->tabBar()->setExpanding(false);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
@@ -196,13 +190,21 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("TabSheet%1").arg(i));
         TabSheets << page;
-        PageControl1->addTab(page, i == 1 ? QStringLiteral("识字写字")
-                                          : QString::fromUtf8(kReadingPages[i - 2].caption));
+        PageControl1->addTab(page, QString());
         if (i > 1)
             page->installEventFilter(this);
     }
+    // The captions and their face come once the tabs are in: each insertion
+    // lays out every tab again.
+    QTabBar* tabs = PageControl1->tabBar();
+    tabs->setFont(Fonts::font(Fonts::kKai, 19, true));
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    for (int i = 1; i <= 11; ++i)
+        tabs->setTabText(i - 1, i == 1 ? QStringLiteral("识字写字")
+                                       : QString::fromUtf8(kReadingPages[i - 2].caption));
     buildStudyPage(TabSheets[0]);
     buildReadingPages();
+    setPictures();
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -210,9 +212,10 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
     if (!m_player) {
-        m_mediaPlayer = new MediaClipPlayer(Animate1, *m_reporter, this);
-        m_mediaPlayer->setObjectName(QStringLiteral("MediaPlayer1"));
-        m_player = m_mediaPlayer;
+        m_ownPlayer = std::make_unique<DeferredClipPlayer>(DeferredClipPlayer::defaultModule(),
+                                                           Animate1, *m_reporter);
+        m_ownPlayer->setObjectName(QStringLiteral("MediaPlayer1"));
+        m_player = m_ownPlayer.get();
     }
 
     for (int i = 0; i < 8; ++i) {
@@ -235,9 +238,12 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     m_browser = std::make_unique<SongBrowser>(controls, state, content, *m_player, *m_study,
                                               *m_store, *m_settings);
     QStringList files;
-    for (const ReadingPageDesign& d : kReadingPages)
+    QList<QFont> fonts;
+    for (const ReadingPageDesign& d : kReadingPages) {
         files << QStringLiteral(":/content/reading/") + QString::fromLatin1(d.file);
-    m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, ListBox4);
+        fonts << Fonts::font(*d.face, d.pixels, d.bold);
+    }
+    m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, fonts, ListBox4);
 
     m_songCharacters = std::make_unique<SongCharacters>(content);
     setProgressSink(m_progressStore.get());
@@ -266,8 +272,11 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
     }
 }
 
+// The player goes first: it draws on the clip window, which the window's
+// children take with them. The page reads the store; it goes before the store
+// does.
 TForm1::~TForm1() {
-    // The page reads the store; it goes before the store does.
+    m_ownPlayer.reset();
     delete ProgressPage1;
 }
 
@@ -289,9 +298,7 @@ void TForm1::buildStudyPage(QWidget* page) {
     QWidget* c = studyContent;
 
     Image2 = makeLabel(c, "Image2", {136, 0, 801, 621}, font(), Qt::black, {}, false);
-    Image2->setPixmap(QPixmap::fromImage(loadImage(QStringLiteral("background.jpg"))));
     Image3 = makeLabel(c, "Image3", {339, 90, 515, 70}, font(), Qt::black, {}, false);
-    Image3->setPixmap(QPixmap::fromImage(loadImage(QStringLiteral("rowstrip.jpg"))));
 
     // The title labels show the work's title, as the song's first line names it.
     QString title = content.texts.value(QStringLiteral("Title"));
@@ -333,14 +340,12 @@ void TForm1::buildStudyPage(QWidget* page) {
 
     for (int n = 1; n <= 29; ++n)
         RzShapeButtons << nullptr;
-    const QImage plank = loadImage(QStringLiteral("plank.png"));
     for (int k = 0; k < 5; ++k) {
         auto* b = new ShapeButton(c);
         b->setObjectName(QStringLiteral("RzShapeButton%1").arg(k + 9));
         b->setGeometry(QRect(kLineButtonAt[k], QSize(169, 39)));
         b->setFont(Fonts::font(Fonts::kKai, 19, true));
         b->setTextColor(Colours::kBlue);
-        b->setImage(plank);
         RzShapeButtons[k + 8] = b;
         connect(b, &ShapeButton::mouseDown, this, kLineDown[k]);
         connect(b, &ShapeButton::clicked, this, kLineClick[k]);
@@ -356,14 +361,12 @@ void TForm1::buildStudyPage(QWidget* page) {
     // The character row: pinyin above, character, traditional form below.
     const QString title0 = content.song.line(0);
     for (int i = 0; i < 8; ++i) {
-        const QImage face = loadImage(QStringLiteral("column%1.png").arg(i + 1));
         auto make = [&](int n, int y, int h, const QFont& f) {
             auto* b = new ShapeButton(c);
             b->setObjectName(QStringLiteral("RzShapeButton%1").arg(n));
             b->setGeometry(kColumnX[i], y, kColumnW[i], h);
             b->setFont(f);
             b->setTextColor(Colours::kGreen);
-            b->setImage(face);
             RzShapeButtons[n - 1] = b;
             return b;
         };
@@ -416,8 +419,11 @@ void TForm1::buildStudyPage(QWidget* page) {
     Edit1->setGeometry(346, 584, 359, 30);
     Edit1->setFrame(false);
     Edit1->setFont(Fonts::font(Fonts::kSong, 14));
-    Edit1->setStyleSheet(
-        QStringLiteral("QLineEdit { background: rgb(192,220,192); border: none; }"));
+    {
+        QPalette p = Edit1->palette();
+        p.setColor(QPalette::Base, Colours::kMoneyGreen);
+        Edit1->setPalette(p);
+    }
     Edit1->setText(content.texts.value(QStringLiteral("RestingText")));
     Edit1->installEventFilter(this);
 
@@ -437,8 +443,25 @@ void TForm1::buildStudyPage(QWidget* page) {
 
     ScrollBox1->setWidget(studyContent);
     // The area takes the window's colour around and below its content.
-    ScrollBox1->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: rgb(192,220,192); }"));
+    ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
+}
+
+// The pictures come last: the program decodes them on a worker thread while
+// the rest of the window is built.
+void TForm1::setPictures() {
+    setWindowIcon(QIcon(QPixmap::fromImage(Pictures::take(QStringLiteral("icon.png")))));
+    Image2->setPixmap(QPixmap::fromImage(Pictures::take(QStringLiteral("background.jpg"))));
+    Image3->setPixmap(QPixmap::fromImage(Pictures::take(QStringLiteral("rowstrip.jpg"))));
+    const QPixmap plank = Pictures::buttonFace(Pictures::take(QStringLiteral("plank.png")));
+    for (int k = 0; k < 5; ++k)
+        button(k + 9)->setFace(plank);
+    for (int i = 0; i < 8; ++i) {
+        const QPixmap face =
+            Pictures::buttonFace(Pictures::take(QStringLiteral("column%1.png").arg(i + 1)));
+        for (int n : {i + 14, i + 1, i + 22})
+            button(n)->setFace(face);
+    }
 }
 
 void TForm1::buildReadingPages() {
@@ -465,7 +488,6 @@ void TForm1::buildReadingPages() {
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->setFont(Fonts::font(*d.face, d.pixels, d.bold));
         QPalette p = memo->palette();
         p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
         if (d.blue)
@@ -489,19 +511,25 @@ int TForm1::screenHeight() const {
     return s ? s->size().height() : 768;
 }
 
-void TForm1::paintEvent(QPaintEvent* e) {
-    QWidget::paintEvent(e);
-    if (!m_painted) {
-        m_painted = true;
-        QTimer::singleShot(0, this, &TForm1::openProgress);
-    }
-}
-
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_shown) {
         m_shown = true;
         FormShow();
+    }
+}
+
+void TForm1::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    // Once the first frame is out, the media system comes up, the progress
+    // store opens and the tables' indexes are built, mostly on worker threads.
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_player->prepare();
+            openProgress();
+            QThreadPool::globalInstance()->start([tables = content] { tables.prepare(); });
+        });
     }
 }
 
@@ -554,6 +582,13 @@ void TForm1::FormShow() {
 
 void TForm1::openProgress() {
     m_progressStore->open(AppPaths::dataDir()); // once; the checks run off this thread
+}
+
+void TForm1::bringToFront() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::Label2Click() {

@@ -14,7 +14,7 @@ class CharacterStudy;
 class ClipSurface;
 class ClickLabel;
 class ClipPlayer;
-class MediaClipPlayer;
+class DeferredClipPlayer;
 class PadModeSwitch;
 class PositionStore;
 class ProgressPage;
@@ -39,10 +39,15 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // reporter and player may be supplied by tests; by default the window
-    // makes the error box reporter and the media player itself.
+    // makes the error box reporter and the clip player itself, which loads
+    // the media system after the first frame.
     explicit TForm1(ContentTables content, Reporter* reporter = nullptr,
                     ClipPlayer* player = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // Shows the window in front, restored if it was minimized: a second start
+    // of the program asks for this.
+    void bringToFront();
 
     // Screen height used by the start-up rule; tests set it.
     void setScreenHeightForTesting(int h) { m_screenHeightOverride = h; }
@@ -182,12 +187,13 @@ private:
     // Puts song line k on the character row and selects the first of the
     // given characters on it, on the study page.
     void studyOnRow(int k, const QSet<QString>& select);
+    void setPictures();
     int screenHeight() const;
     void openProgress();
 
     std::unique_ptr<Reporter> m_ownReporter;
     Reporter* m_reporter;
-    MediaClipPlayer* m_mediaPlayer = nullptr;
+    std::unique_ptr<DeferredClipPlayer> m_ownPlayer;
     ClipPlayer* m_player;
     std::unique_ptr<PositionStore> m_store;
     std::unique_ptr<SettingsFile> m_settings;

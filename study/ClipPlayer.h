@@ -15,4 +15,6 @@ public:
     virtual ~ClipPlayer() = default;
     virtual Result play(const QString& path) = 0;
     virtual void stop() = 0;
+    // Brings the media system up ahead of the first clip, between events.
+    virtual void prepare() {}
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "study/ClipProbe.h"
+#include "study/ClipScreen.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,13 +12,13 @@
 // its aspect ratio. It draws the pictures itself, because handing them to the
 // media system's video sink stalls the window for up to a second each time a
 // playing clip is cut short.
-class ClipSurface : public QWidget {
+class ClipSurface : public QWidget, public ClipScreen {
     Q_OBJECT
 public:
     explicit ClipSurface(QWidget* parent = nullptr);
 
-    void start(QList<ClipProbe::Picture> pictures);
-    void clear();
+    void start(QList<ClipProbe::Picture> pictures) override;
+    void clear() override;
     bool isRunning() const { return m_timer.isActive(); }
     const QImage& picture() const { return m_image; }
 

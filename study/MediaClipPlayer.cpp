@@ -2,7 +2,7 @@
 
 #include "state/Reporter.h"
 #include "study/ClipProbe.h"
-#include "study/ClipSurface.h"
+#include "study/ClipScreen.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -13,8 +13,8 @@ namespace {
 constexpr int kLoadingLimitMs = 3000;
 } // namespace
 
-MediaClipPlayer::MediaClipPlayer(ClipSurface* surface, Reporter& reporter, QObject* parent)
-    : QObject(parent), m_surface(surface), m_reporter(reporter) {
+MediaClipPlayer::MediaClipPlayer(ClipScreen* screen, Reporter& reporter, QObject* parent)
+    : QObject(parent), m_screen(screen), m_reporter(reporter) {
     m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(kLoadingLimitMs);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
@@ -36,8 +36,8 @@ void MediaClipPlayer::prepareSpare() {
 
 void MediaClipPlayer::release() {
     m_watchdog.stop();
-    if (m_surface)
-        m_surface->clear();
+    if (m_screen)
+        m_screen->clear();
     if (!m_player)
         return;
     QMediaPlayer* old = m_player;
@@ -78,8 +78,8 @@ ClipPlayer::Result MediaClipPlayer::play(const QString& path) {
                 release();
             });
     m_player = player;
-    if (m_surface)
-        m_surface->start(std::move(pictures));
+    if (m_screen)
+        m_screen->start(std::move(pictures));
     m_watchdog.start();
     // The clip is known to open; handing it to the media system and making
     // the next player wait until this handler is over.

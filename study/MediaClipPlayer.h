@@ -7,21 +7,23 @@
 #include <QPointer>
 #include <QTimer>
 
-class ClipSurface;
+class ClipScreen;
 class Reporter;
 
 // Plays clips: the sound through Qt Multimedia, the picture in the clip
 // window. Each clip gets a fresh player, because one that has failed can stay
 // stuck in loading and swallow the clips after it; the next player is made
-// ahead, between events, so a press does not wait for it.
+// ahead, between events, so a press does not wait for it. The screen must
+// outlive the player.
 class MediaClipPlayer : public QObject, public ClipPlayer {
     Q_OBJECT
 public:
-    MediaClipPlayer(ClipSurface* surface, Reporter& reporter, QObject* parent = nullptr);
+    MediaClipPlayer(ClipScreen* screen, Reporter& reporter, QObject* parent = nullptr);
     ~MediaClipPlayer() override;
 
     Result play(const QString& path) override;
     void stop() override;
+    void prepare() override { prepareSpare(); }
 
     QMediaPlayer* current() const { return m_player; }
 
@@ -29,7 +31,7 @@ private:
     void release();
     void prepareSpare();
 
-    QPointer<ClipSurface> m_surface; // the window may go before the player
+    ClipScreen* m_screen;
     Reporter& m_reporter;
     QPointer<QMediaPlayer> m_player;
     QPointer<QMediaPlayer> m_spare;

@@ -24,6 +24,7 @@ class TestCore : public QObject {
 private slots:
     void keyValueLookup_data();
     void keyValueLookup();
+    void keyValueTableFromFile();
     void findLine();
     void trimmedKeepsIdeographicSpace();
     void lastCharacters_data();
@@ -68,6 +69,24 @@ void TestCore::keyValueLookup() {
     QFETCH(QString, value);
     const KeyValueTable t({"个=ｇè", "a=first", "A=second", "个=gè", "饿，=è", "无等号", "式=a=b"});
     QCOMPARE(t.value(key), value);
+}
+
+void TestCore::keyValueTableFromFile() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("table.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("a=1\r\nA=2\nb=3\n");
+    f.close();
+    // The file is read at the first lookup; copies share what was read.
+    const KeyValueTable t = KeyValueTable::fromFile(f.fileName());
+    const KeyValueTable copy = t;
+    QCOMPARE(copy.value("a"), "1");
+    QVERIFY(f.remove());
+    QCOMPARE(t.value("B"), "3");
+    QCOMPARE(t.rowCount(), 3);
+    const KeyValueTable missing = KeyValueTable::fromFile(dir.filePath("none.txt"));
+    QCOMPARE(missing.value("a"), QString());
+    QCOMPARE(missing.rowCount(), 0);
 }
 
 void TestCore::findLine() {

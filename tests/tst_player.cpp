@@ -1,9 +1,10 @@
 // The real clip player, headless: a good clip plays sound and picture, a
 // broken one is reported once and the next clip still plays; what is no clip
-// is refused at once.
+// is refused at once; and the program's player, which loads it as a module.
 #include "Fakes.h"
 #include "study/ClipProbe.h"
 #include "study/ClipSurface.h"
+#include "study/DeferredClipPlayer.h"
 #include "study/MediaClipPlayer.h"
 #include "tools/clips/TestClip.h"
 
@@ -23,6 +24,9 @@ private slots:
     void refusesWhatIsNoClip();
     void pictureTimes_data();
     void pictureTimes();
+    void moduleLoadsAfterPrepare();
+    void clipBeforeModuleIsReady();
+    void missingModuleIsReported();
 };
 
 void TestPlayer::playsGoodClipAndReportsBrokenOnce() {
@@ -159,6 +163,62 @@ void TestPlayer::pictureTimes() {
     QFETCH(int, den);
     QFETCH(qint64, ms);
     QCOMPARE(ClipProbe::pictureMs(pts, dts, num, den).value_or(-1), ms);
+}
+
+void TestPlayer::moduleLoadsAfterPrepare() {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.avi");
+    QVERIFY(writeTestClip(good, 800));
+    RecordingReporter reporter;
+    ClipSurface surface;
+    DeferredClipPlayer player(MUB_MEDIA_MODULE, &surface, reporter);
+    QSignalSpy ready(&player, &DeferredClipPlayer::ready);
+    QCOMPARE(player.player(), nullptr);
+    player.prepare();
+    QVERIFY(ready.wait(10000));
+    QVERIFY(player.player());
+    QCOMPARE(player.play(good), ClipPlayer::Result::Playing);
+    QTRY_VERIFY(!surface.picture().isNull());
+    player.stop();
+    QVERIFY(surface.picture().isNull());
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+void TestPlayer::clipBeforeModuleIsReady() {
+    // Asked at once, or while the module is still loading: the clip plays.
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.avi");
+    QVERIFY(writeTestClip(good, 800));
+    for (bool prepared : {false, true}) {
+        RecordingReporter reporter;
+        ClipSurface surface;
+        DeferredClipPlayer player(MUB_MEDIA_MODULE, &surface, reporter);
+        if (prepared)
+            player.prepare();
+        QCOMPARE(player.play(dir.filePath("none.avi")), ClipPlayer::Result::Missing);
+        QCOMPARE(player.play(good), ClipPlayer::Result::Playing);
+        QTRY_VERIFY(!surface.picture().isNull());
+        QVERIFY(reporter.messages.isEmpty());
+    }
+}
+
+void TestPlayer::missingModuleIsReported() {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.avi");
+    QVERIFY(writeTestClip(good, 800));
+    RecordingReporter reporter;
+    ClipSurface surface;
+    DeferredClipPlayer player(dir.filePath("libnone.so"), &surface, reporter);
+    player.prepare();
+    // A missing clip is no error; a clip that cannot play is, each time.
+    QCOMPARE(player.play(dir.filePath("none.avi")), ClipPlayer::Result::Missing);
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(player.play(good), ClipPlayer::Result::Failed);
+    QCOMPARE(player.play(good), ClipPlayer::Result::Failed);
+    QCOMPARE(reporter.messages.size(), 2);
+    QVERIFY2(reporter.messages[0].startsWith("The clip player cannot be loaded: "),
+             qPrintable(reporter.messages[0]));
+    player.stop();
 }
 
 QTEST_MAIN(TestPlayer)

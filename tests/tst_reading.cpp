@@ -53,6 +53,10 @@ void TestReading::memosHiddenUntilShown() {
     f.form->PageControl1->setCurrentIndex(9);
     QPlainTextEdit* memo = f.form->ReadingMemos[8];
     QVERIFY(memo->isVisible());
+    // Its face comes with its text, on the first showing.
+    QCOMPARE(memo->font().family(), "楷体_GB2312");
+    QCOMPARE(memo->font().pixelSize(), 19);
+    QVERIFY(memo->font().bold());
     QVERIFY(!memo->toPlainText().isEmpty());
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QVERIFY(f.form->ReadingMemos[2]->isHidden());

@@ -33,6 +33,7 @@ private slots:
     void startup();
     void screenHeight_data();
     void screenHeight();
+    void buttonFacesShared();
     void shapeButtonEvents();
     void commandLabelEvents();
     void errorBoxesNotStacked();
@@ -109,6 +110,21 @@ void TestWindow::layout_data() {
     row("RzMemo1", {744, 363, 153, 231}, song, 21, false, blue, {});
     row("Edit1", {346, 584, 359, 30}, song, 14, false, {}, {});
     row("Panel2", {705, 583, 33, 31}, kai, 19, true, {}, ">>>");
+}
+
+void TestWindow::buttonFacesShared() {
+    // A column's three buttons draw one face; the five line buttons another.
+    FormFixture f;
+    for (int i = 1; i <= 8; ++i) {
+        const QPixmap& face = f.form->button(i)->face();
+        QVERIFY(!face.isNull());
+        QVERIFY(face.hasAlpha());
+        QCOMPARE(f.form->button(i + 13)->face().cacheKey(), face.cacheKey());
+        QCOMPARE(f.form->button(i + 21)->face().cacheKey(), face.cacheKey());
+    }
+    for (int n = 10; n <= 13; ++n)
+        QCOMPARE(f.form->button(n)->face().cacheKey(), f.form->button(9)->face().cacheKey());
+    QVERIFY(f.form->button(9)->face().cacheKey() != f.form->button(1)->face().cacheKey());
 }
 
 void TestWindow::layout() {

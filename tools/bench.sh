@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
-# Runs the benchmarks on the built program and prints the figures.
+# Runs the benchmarks on the built program and prints the figures: start-up
+# beside a bare tab window under a real X server, with the first-clip check
+# (tools/bench_startup.py), then the handlers' timings (bench_study), the
+# progress page, the writing check and the clips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh > /dev/null
 bash tools/build.sh > /dev/null
+/usr/bin/python3 tools/bench_startup.py build 13
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-python3 - <<'PY'
-import statistics, subprocess, time
-runs = {"mub": [], "bare": []}
-mem = {"mub": [], "bare": []}
-for i in range(15):
-    for mode in ("bare", "mub"):
-        t = time.perf_counter()
-        out = subprocess.run(["build/tests/bench/bench_startup", mode], capture_output=True, text=True, check=True).stdout
-        runs[mode].append(time.perf_counter() - t)
-        mem[mode].append(int(out.split()[-1]))
-for mode in ("bare", "mub"):
-    print("start-up to first frame, %-4s median %6.1f ms  peak memory %5.1f MiB" % (
-        mode, statistics.median(runs[mode]) * 1000, max(mem[mode]) / 1024))
-print("ratio mub/bare: %.2f" % (statistics.median(runs["mub"]) / statistics.median(runs["bare"])))
-PY
 build/tests/bench/bench_study
 build/tests/bench/bench_progress 2>/dev/null
 python3 - <<'PY'
@@ -29,7 +19,7 @@ print("progress page: first show (2,500 cells, 10,000 results)  median %.1f ms  
       % (statistics.median(runs), max(runs), len(runs)))
 PY
 
-# The writing check, on the stroke data file the clips command makes.
+# The writing check, on the stroke data file the build makes.
 [ -f build/strokes.dat ] || bash tools/strokes/make_strokes.sh > /dev/null
 if [ -n "${MUB_BENCH_HANZI_WRITER:-}" ]; then
   # Hanzi Writer's grader on the same strokes, for comparison (slow: about a

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the clips when they are missing
-# (set MUB_SKIP_CLIPS=1 to skip), and starts the program.
+# Installs what is missing, builds (with the clips; set MUB_SKIP_CLIPS=1 to
+# build without them), and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
-if [ -z "${MUB_SKIP_CLIPS:-}" ] && [ -x tools/clips/make_clips.sh ]; then
-  bash tools/clips/make_clips.sh
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: this program needs a desktop session."
   echo "To run it without one, start it under a virtual display:"

@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     AppPaths::setProgramDirForTesting(dir.path());
     AppPaths::setDataDirForTesting(dir.path() + "/userdata");
+    // The window's own player loads the media module from the program's folder.
+    QFile::link(MUB_MEDIA_MODULE, dir.filePath("libmub-media.so"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const ContentTables content = ContentTables::load();
 
@@ -73,7 +75,8 @@ int main(int argc, char* argv[]) {
     SilentReporter reporter;
     TForm1 form(content, &reporter);
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
     form.state.windowStart = 100;
     form.browser().fillLineWindow();
 

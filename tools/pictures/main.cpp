@@ -1,7 +1,9 @@
 // Draws the study page's pictures: the landscape behind the page, the row
-// strip, the plank and column button faces and the window icon.
+// strip, the plank and column button faces and the window icon; and the
+// desktop icons in every size, with a scalable one.
 //
 //   make_pictures <output folder>
+//   make_pictures --icons <icon folder> <icon name>
 //
 // Everything is painted from code with a fixed-seed generator, so every run
 // writes the same files.
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -981,58 +985,148 @@ QImage toSixteenColours(const QImage& painted) {
     return out;
 }
 
-QImage makeIcon() {
-    // Painted at four times the size, then scaled down for smooth strokes.
-    const int s = 128;
-    QImage big(s, s, QImage::Format_ARGB32_Premultiplied);
-    big.fill(Qt::transparent);
-    QPainter p(&big);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(4, 4);
+// The seal with 字 in a 32-unit square: the window icon and the desktop
+// icons are drawn from these shapes, the scalable icon is written from them.
+struct Seal {
+    QPainterPath outline;
+    QRectF frame;
+    QList<QPainterPath> strokes;
+};
 
+QPainterPath line(QPointF a, QPointF b) {
+    QPainterPath path(a);
+    path.lineTo(b);
+    return path;
+}
+
+Seal sealShapes() {
+    Seal s;
     // The red seal, slightly uneven like a real stamp.
-    QPainterPath seal;
-    seal.moveTo(4.5, 2.2);
-    seal.lineTo(27.6, 1.8);
-    seal.quadTo(30.2, 2.0, 30.0, 4.6);
-    seal.lineTo(29.8, 27.4);
-    seal.quadTo(29.8, 30.0, 27.2, 30.0);
-    seal.lineTo(4.4, 29.8);
-    seal.quadTo(2.0, 29.6, 2.0, 27.2);
-    seal.lineTo(2.2, 4.6);
-    seal.quadTo(2.2, 2.2, 4.5, 2.2);
-    QLinearGradient g(0, 2, 0, 30);
-    g.setColorAt(0, QColor(226, 52, 40));
-    g.setColorAt(1, QColor(178, 24, 22));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPath(seal);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 236, 220), 0.9));
-    p.drawRoundedRect(QRectF(4.3, 4.3, 23.4, 23.4), 1.5, 1.5);
+    QPainterPath& o = s.outline;
+    o.moveTo(4.5, 2.2);
+    o.lineTo(27.6, 1.8);
+    o.quadTo(30.2, 2.0, 30.0, 4.6);
+    o.lineTo(29.8, 27.4);
+    o.quadTo(29.8, 30.0, 27.2, 30.0);
+    o.lineTo(4.4, 29.8);
+    o.quadTo(2.0, 29.6, 2.0, 27.2);
+    o.lineTo(2.2, 4.6);
+    o.quadTo(2.2, 2.2, 4.5, 2.2);
+    s.frame = QRectF(4.3, 4.3, 23.4, 23.4);
 
     // 字, in strokes.
-    QPen stroke(QColor(255, 240, 228), 2.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(stroke);
-    p.drawLine(QPointF(15.6, 6.6), QPointF(16.6, 8.2)); // dot
-    p.drawLine(QPointF(8.6, 10.0), QPointF(8.6, 12.4)); // left side of the roof
-    QPainterPath roof;
-    roof.moveTo(8.6, 10.0);
+    s.strokes << line({15.6, 6.6}, {16.6, 8.2}); // dot
+    s.strokes << line({8.6, 10.0}, {8.6, 12.4}); // left side of the roof
+    QPainterPath roof({8.6, 10.0});
     roof.lineTo(23.4, 10.0);
     roof.lineTo(22.6, 12.6); // right side, hooked
-    p.drawPath(roof);
-    QPainterPath zi;
-    zi.moveTo(11.2, 14.6);
+    s.strokes << roof;
+    QPainterPath zi({11.2, 14.6});
     zi.lineTo(20.6, 14.6);
     zi.lineTo(16.4, 17.6);             // turn down
     zi.lineTo(16.4, 24.6);             // upright
     zi.quadTo(16.4, 25.8, 14.0, 24.6); // hook
-    p.drawPath(zi);
-    p.drawLine(QPointF(8.4, 19.6), QPointF(23.8, 19.6)); // long crossbar
-    p.end();
+    s.strokes << zi;
+    s.strokes << line({8.4, 19.6}, {23.8, 19.6}); // long crossbar
+    return s;
+}
 
-    const QImage small = big.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+const QColor kSealTop(226, 52, 40);
+const QColor kSealBottom(178, 24, 22);
+const QColor kFrameInk(255, 236, 220);
+const QColor kStrokeInk(255, 240, 228);
+constexpr double kFrameWidth = 0.9;
+constexpr double kStrokeWidth = 2.1;
+
+// Paints the seal filling a side × side image.
+QImage paintSeal(int side, bool frame = true) {
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 32.0, side / 32.0);
+    const Seal s = sealShapes();
+    QLinearGradient g(0, 2, 0, 30);
+    g.setColorAt(0, kSealTop);
+    g.setColorAt(1, kSealBottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(s.outline);
+    p.setBrush(Qt::NoBrush);
+    if (frame) {
+        p.setPen(QPen(kFrameInk, kFrameWidth));
+        p.drawRoundedRect(s.frame, 1.5, 1.5);
+    }
+    p.setPen(QPen(kStrokeInk, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const QPainterPath& stroke : s.strokes)
+        p.drawPath(stroke);
+    return img;
+}
+
+QImage makeIcon() {
+    // Painted at four times the size, then scaled down for smooth strokes.
+    const QImage small =
+        paintSeal(128).scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return toSixteenColours(small);
+}
+
+// A desktop icon of side pixels, in full colour. Small sizes are painted
+// large and scaled down for smooth strokes, and below 32 pixels the thin
+// frame is left out: it would blur into the character.
+QImage makeDesktopIcon(int side) {
+    if (side >= 64)
+        return paintSeal(side);
+    return paintSeal(side * 4, side >= 32)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QString svgNumber(double v) {
+    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString svgPath(const QPainterPath& path) {
+    QString d;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            d += QStringLiteral("M");
+        else if (e.isLineTo())
+            d += QStringLiteral("L");
+        else if (e.isCurveTo())
+            d += QStringLiteral("C");
+        else
+            d += u' ';
+        d += svgNumber(e.x) + u' ' + svgNumber(e.y);
+    }
+    return d;
+}
+
+// The scalable icon, written from the same shapes as the pictures.
+QByteArray makeIconSvg() {
+    const Seal s = sealShapes();
+    QString out;
+    out += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                          "viewBox=\"0 0 32 32\">\n"
+                          "  <defs>\n"
+                          "    <linearGradient id=\"seal\" x1=\"0\" y1=\"2\" x2=\"0\" y2=\"30\" "
+                          "gradientUnits=\"userSpaceOnUse\">\n"
+                          "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
+                          "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
+                          "    </linearGradient>\n"
+                          "  </defs>\n")
+               .arg(kSealTop.name(), kSealBottom.name());
+    out += QStringLiteral("  <path fill=\"url(#seal)\" d=\"%1\"/>\n").arg(svgPath(s.outline));
+    out += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"1.5\" "
+                          "fill=\"none\" stroke=\"%5\" stroke-width=\"%6\"/>\n")
+               .arg(svgNumber(s.frame.x()), svgNumber(s.frame.y()), svgNumber(s.frame.width()),
+                    svgNumber(s.frame.height()), kFrameInk.name(), svgNumber(kFrameWidth));
+    out += QStringLiteral("  <g fill=\"none\" stroke=\"%1\" stroke-width=\"%2\" "
+                          "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n")
+               .arg(kStrokeInk.name(), svgNumber(kStrokeWidth));
+    for (const QPainterPath& stroke : s.strokes)
+        out += QStringLiteral("    <path d=\"%1\"/>\n").arg(svgPath(stroke));
+    out += QStringLiteral("  </g>\n</svg>\n");
+    return out.toUtf8();
 }
 
 bool save(const QImage& img, const QDir& dir, const QString& name, int quality = -1) {
@@ -1049,12 +1143,35 @@ bool save(const QImage& img, const QDir& dir, const QString& name, int quality =
 
 } // namespace
 
+// The desktop icons: <folder>/<side>x<side>/<name>.png and <folder>/scalable/<name>.svg.
+bool saveDesktopIcons(const QDir& dir, const QString& name) {
+    bool ok = true;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString sub = QStringLiteral("%1x%1").arg(side);
+        ok = dir.mkpath(sub) &&
+             save(makeDesktopIcon(side), QDir(dir.filePath(sub)), name + ".png") && ok;
+    }
+    QSaveFile svg(dir.filePath(QStringLiteral("scalable/") + name + ".svg"));
+    ok = dir.mkpath(QStringLiteral("scalable")) && svg.open(QIODevice::WriteOnly) &&
+         svg.write(makeIconSvg()) >= 0 && svg.commit() && ok;
+    if (!ok)
+        std::fprintf(stderr, "make_pictures: cannot write the icons into %s\n",
+                     qPrintable(dir.path()));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--icons")
+        return saveDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])),
+                                QString::fromLocal8Bit(argv[3]))
+                   ? 0
+                   : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures <output folder>\n");
+        std::fprintf(stderr, "usage: make_pictures <output folder>\n"
+                             "       make_pictures --icons <icon folder> <icon name>\n");
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));

@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
-# Makes build/strokes.dat, the stroke data the writing check reads: every
-# character of the pinyin table and the song, from hanzi-writer-data.
+# Makes build/strokes.dat, the stroke data the writing check reads (every
+# character of the pinyin table and the song, from hanzi-writer-data, fetched
+# with npm ci from tools/clips/package-lock.json), with its licence and credits
+# beside it. The default build makes it too; this builds that target alone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-
-bash tools/clips/fetch_data.sh
-if [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-fi
-cmake --build build --target make_strokes --parallel "$(nproc)"
-build/tools/strokes/make_strokes build/npm-cache/node_modules/hanzi-writer-data resources/content build/strokes.dat
-# The data's licence goes with it.
-cp build/npm-cache/node_modules/hanzi-writer-data/ARPHICPL.TXT build/ARPHICPL.TXT
-cp tools/strokes/CREDITS.txt build/strokes-CREDITS.txt
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUB_CLIPS=ON > /dev/null
+cmake --build build --target strokes --parallel "$(nproc)"
