@@ -9,6 +9,6 @@ bash tools/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
 
 echo "The C++ tests under the sanitizers:"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMUB_SANITIZE=ON > /dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMUB_SANITIZE=ON -DMUB_CLIPS=OFF > /dev/null
 cmake --build build-asan --target mub_tests --parallel "$(nproc)"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest -L cpp --output-on-failure --parallel "$(nproc)")
