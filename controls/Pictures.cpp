@@ -1,64 +1,30 @@
 #include "controls/Pictures.h"
 
 #include <QBitmap>
-#include <QHash>
-#include <QImageReader>
-#include <QStringList>
-
-#include <future>
-#include <mutex>
+#include <QResource>
+#include <QtEndian>
 
 namespace {
-QImage decode(const QString& name) {
-    QImageReader reader(QStringLiteral(":/images/") + name);
-    return reader.read();
-}
-
-// The pictures the window shows, in the order it builds them.
-QStringList windowPictures() {
-    QStringList names = {QStringLiteral("background.jpg"), QStringLiteral("rowstrip.jpg"),
-                         QStringLiteral("plank.png")};
-    for (int i = 1; i <= 8; ++i)
-        names << QStringLiteral("column%1.png").arg(i);
-    names << QStringLiteral("icon.png");
-    return names;
-}
-
-struct Ahead {
-    std::mutex lock;
-    std::future<QHash<QString, QImage>> decoding;
-    QHash<QString, QImage> ready;
-};
-
-Ahead& ahead() {
-    static Ahead a;
-    return a;
-}
+// Width, height, bytes per line and QImage::Format, then the rows.
+constexpr qint64 kHeader = 16;
 } // namespace
 
-void Pictures::decodeAhead() {
-    Ahead& a = ahead();
-    std::lock_guard guard(a.lock);
-    if (a.decoding.valid() || !a.ready.isEmpty())
-        return;
-    a.decoding = std::async(std::launch::async, [] {
-        QHash<QString, QImage> images;
-        for (const QString& name : windowPictures())
-            images.insert(name, decode(name));
-        return images;
-    });
-}
-
-QImage Pictures::take(const QString& name) {
-    Ahead& a = ahead();
-    {
-        std::lock_guard guard(a.lock);
-        if (a.decoding.valid())
-            a.ready = a.decoding.get();
-        if (a.ready.contains(name))
-            return a.ready.take(name);
-    }
-    return decode(name);
+QImage Pictures::image(const QString& name) {
+    const QResource r(QStringLiteral(":/pictures/") + name);
+    if (!r.isValid() || r.compressionAlgorithm() != QResource::NoCompression || r.size() < kHeader)
+        return {};
+    const uchar* data = r.data();
+    const auto field = [data](int i) { return qFromLittleEndian<quint32>(data + 4 * i); };
+    const int width = int(field(0)), height = int(field(1)), bytesPerLine = int(field(2));
+    const auto format = QImage::Format(field(3));
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        width <= 0 || height <= 0 || bytesPerLine < 4 * width ||
+        r.size() != kHeader + qint64(bytesPerLine) * height)
+        return {};
+    const QImage pixels(data + kHeader, width, height, bytesPerLine, format);
+    // QImage wants its rows 32-bit aligned; the resource compiler does not
+    // promise that.
+    return quintptr(data + kHeader) % 4 == 0 ? pixels : pixels.copy();
 }
 
 QPixmap Pictures::buttonFace(const QImage& picture) {

@@ -4,17 +4,14 @@
 #include <QPixmap>
 #include <QString>
 
-// The window's compiled-in pictures (":/images/..."), each decoded once. The
-// program starts decoding them on a worker thread as it starts, so the window
-// finds them ready; without that they are decoded when asked for.
+// The window's pictures. They are compiled in as pixels (the build converts
+// resources/images/ with make_pictures --pixels), so showing one costs no
+// decoding and no image plugin.
 namespace Pictures {
 
-// Starts decoding every picture of the window on a worker thread.
-void decodeAhead();
-
-// The picture, decoded ahead or now. A picture decoded ahead is handed out
-// once; later calls decode it again.
-QImage take(const QString& name);
+// The picture by its file name in resources/images/, such as "plank.png";
+// null when there is none. It shares the program's own memory.
+QImage image(const QString& name);
 
 // A button face: the picture with the pixels of its bottom-left colour left
 // out. Buttons with the same face share it.

@@ -447,18 +447,17 @@ void TForm1::buildStudyPage(QWidget* page) {
     ScrollBox1->viewport()->setAutoFillBackground(true);
 }
 
-// The pictures come last: the program decodes them on a worker thread while
-// the rest of the window is built.
+// The pictures are compiled in as pixels; they need no decoding.
 void TForm1::setPictures() {
-    setWindowIcon(QIcon(QPixmap::fromImage(Pictures::take(QStringLiteral("icon.png")))));
-    Image2->setPixmap(QPixmap::fromImage(Pictures::take(QStringLiteral("background.jpg"))));
-    Image3->setPixmap(QPixmap::fromImage(Pictures::take(QStringLiteral("rowstrip.jpg"))));
-    const QPixmap plank = Pictures::buttonFace(Pictures::take(QStringLiteral("plank.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(Pictures::image(QStringLiteral("icon.png")))));
+    Image2->setPixmap(QPixmap::fromImage(Pictures::image(QStringLiteral("background.jpg"))));
+    Image3->setPixmap(QPixmap::fromImage(Pictures::image(QStringLiteral("rowstrip.jpg"))));
+    const QPixmap plank = Pictures::buttonFace(Pictures::image(QStringLiteral("plank.png")));
     for (int k = 0; k < 5; ++k)
         button(k + 9)->setFace(plank);
     for (int i = 0; i < 8; ++i) {
         const QPixmap face =
-            Pictures::buttonFace(Pictures::take(QStringLiteral("column%1.png").arg(i + 1)));
+            Pictures::buttonFace(Pictures::image(QStringLiteral("column%1.png").arg(i + 1)));
         for (int n : {i + 14, i + 1, i + 22})
             button(n)->setFace(face);
     }

@@ -2,7 +2,6 @@
 
 #include "content/ContentTables.h"
 #include "controls/Fonts.h"
-#include "controls/Pictures.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -81,7 +80,6 @@ int Program::run(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setDesktopFileName(AppPaths::appId());
-    Pictures::decodeAhead();
     Fonts::installSubstitutions();
     fonts.faces();
 

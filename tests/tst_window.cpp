@@ -3,6 +3,7 @@
 #include "TestInput.h"
 
 #include "controls/ClickLabel.h"
+#include "controls/Pictures.h"
 #include "controls/ShapeButton.h"
 #include "pad/WritingPad.h"
 #include "shell/MessageBoxReporter.h"
@@ -33,6 +34,7 @@ private slots:
     void startup();
     void screenHeight_data();
     void screenHeight();
+    void picturesAsDrawn();
     void buttonFacesShared();
     void shapeButtonEvents();
     void commandLabelEvents();
@@ -110,6 +112,25 @@ void TestWindow::layout_data() {
     row("RzMemo1", {744, 363, 153, 231}, song, 21, false, blue, {});
     row("Edit1", {346, 584, 359, 30}, song, 14, false, {}, {});
     row("Panel2", {705, 583, 33, 31}, kai, 19, true, {}, ">>>");
+}
+
+void TestWindow::picturesAsDrawn() {
+    // The compiled-in pixels of every picture are those of the drawn file;
+    // a name that is no picture gives none.
+    const QDir drawn(MUB_IMAGES);
+    const QStringList names = drawn.entryList(QDir::Files);
+    QVERIFY(names.contains("background.jpg"));
+    for (const QString& name : names) {
+        const QImage image = Pictures::image(name);
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        QImage file(drawn.filePath(name));
+        file = file.convertToFormat(file.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+        QVERIFY2(image == file, qPrintable(name));
+    }
+    QVERIFY(Pictures::image("none.png").isNull());
+    FormFixture f;
+    QCOMPARE(f.form->Image2->pixmap().toImage(), Pictures::image("background.jpg"));
 }
 
 void TestWindow::buttonFacesShared() {

@@ -4,6 +4,12 @@
 //
 //   make_pictures <output folder>
 //   make_pictures --icons <icon folder> <icon name>
+//   make_pictures --pixels <picture> <output file>
+//
+// The program keeps its pictures compiled in as pixels (--pixels), so that
+// showing them costs no decoding: a 16-byte header of four little-endian
+// 32-bit numbers (width, height, bytes per line, QImage::Format), then the
+// rows, 32 bits a pixel in the byte order of the machine that builds.
 //
 // Everything is painted from code with a fixed-seed generator, so every run
 // writes the same files.
@@ -1143,6 +1149,30 @@ bool save(const QImage& img, const QDir& dir, const QString& name, int quality =
 
 } // namespace
 
+// A picture as the program keeps it: header and rows (see the top).
+bool savePixels(const QString& picture, const QString& output) {
+    QImage img(picture);
+    if (img.isNull()) {
+        std::fprintf(stderr, "make_pictures: cannot read %s\n", qPrintable(picture));
+        return false;
+    }
+    img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32);
+    QByteArray bytes;
+    for (quint32 v : {quint32(img.width()), quint32(img.height()), quint32(img.bytesPerLine()),
+                      quint32(img.format())}) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((v >> shift) & 0xff));
+    }
+    bytes.append(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
+    QSaveFile f(output);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(output));
+        return false;
+    }
+    return true;
+}
+
 // The desktop icons: <folder>/<side>x<side>/<name>.png and <folder>/scalable/<name>.svg.
 bool saveDesktopIcons(const QDir& dir, const QString& name) {
     bool ok = true;
@@ -1169,9 +1199,12 @@ int main(int argc, char** argv) {
                                 QString::fromLocal8Bit(argv[3]))
                    ? 0
                    : 1;
+    if (argc == 4 && QByteArray(argv[1]) == "--pixels")
+        return savePixels(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_pictures <output folder>\n"
-                             "       make_pictures --icons <icon folder> <icon name>\n");
+                             "       make_pictures --icons <icon folder> <icon name>\n"
+                             "       make_pictures --pixels <picture> <output file>\n");
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
