@@ -16,22 +16,21 @@ inline const QString kNewSong = QStringLiteral("新宋体");
 
 void installSubstitutions();
 
-// Font work done ahead on worker threads while the window is being built:
-// fontconfig's set-up (which needs no application object), then the study
-// page's faces, whose look-ups and fallback lists the font database keeps
-// for every thread.
+// fontconfig's set-up (reading its configuration files), done on a worker
+// thread while the program starts; it needs no application object, and the
+// font database waits for it. The faces themselves are looked up on the UI
+// thread: the font engines and glyphs a thread loads serve that thread only,
+// and a second thread loading faces holds the font database's lock while the
+// window waits for it.
 class LookUpAhead {
 public:
     LookUpAhead();  // starts reading fontconfig's set-up
-    ~LookUpAhead(); // waits for the workers
-    // Once the application object and the substitutions exist.
-    void faces();
-    // Waits for the workers; call it before the application object goes.
+    ~LookUpAhead(); // waits for the worker
+    // Waits for the worker; call it before the application object goes.
     void finish();
 
 private:
-    std::shared_future<void> m_config;
-    std::future<void> m_faces;
+    std::future<void> m_config;
 };
 
 // A font given as face and character height in pixels.

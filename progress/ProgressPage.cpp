@@ -48,6 +48,21 @@ ProgressPage::ProgressPage(ProgressStore& store, const SongCharacters& character
     setPalette(pal);
     setAutoFillBackground(true);
 
+    // The store opens after the window is shown; a page already up catches up.
+    connect(&m_store, &ProgressStore::ready, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+// Made before the page first shows, so its controls show with it.
+void ProgressPage::setVisible(bool visible) {
+    if (visible && !grid)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void ProgressPage::build() {
     grid = new ProgressGrid(this);
     grid->setObjectName(QStringLiteral("ProgressGrid"));
     grid->setToolTipSource([this](int i) { return toolTipFor(i); });
@@ -110,12 +125,6 @@ ProgressPage::ProgressPage(ProgressStore& store, const SongCharacters& character
     layout->setSpacing(10);
     layout->addWidget(grid, 1);
     layout->addWidget(side);
-
-    // The store opens after the window is shown; a page already up catches up.
-    connect(&m_store, &ProgressStore::ready, this, [this] {
-        if (isVisible())
-            refresh();
-    });
 }
 
 void ProgressPage::showEvent(QShowEvent* e) {

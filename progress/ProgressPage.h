@@ -15,7 +15,8 @@ class SongCharacters;
 
 // The page "学习记录": the song's characters as a grid coloured by state, the
 // figures, a bar plot of the last 30 days, the review button and the export.
-// It reads the store each time it is shown.
+// Its controls are made when it is first shown (null until then), so the
+// window starts without them; it reads the store each time it is shown.
 class ProgressPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
                  const ContentTables& content, Reporter& reporter, QWidget* parent = nullptr);
 
     void refresh();
+    void setVisible(bool visible) override;
     // Song characters due today or before, as of the last refresh.
     const QSet<QString>& dueCharacters() const { return m_due; }
 
@@ -50,6 +52,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void build();
     QString toolTipFor(int i) const;
     void chooseExportFile();
     void exportTo(const QString& file);

@@ -2,7 +2,11 @@
 
 #include "content/ContentTables.h"
 
-SongCharacters::SongCharacters(const ContentTables& content) {
+void SongCharacters::read() const {
+    if (m_read)
+        return;
+    m_read = true;
+    const ContentTables& content = m_content;
     // The lesson list holds the headers as the song has them.
     const QSet<QString> headers(content.lessons.lines().cbegin(), content.lessons.lines().cend());
     int lesson = 0;
@@ -37,11 +41,13 @@ SongCharacters::SongCharacters(const ContentTables& content) {
 }
 
 int SongCharacters::indexOf(const QString& c) const {
+    read();
     const QList<uint> codes = c.toUcs4();
     return codes.size() == 1 ? m_index.value(codes.first(), -1) : -1;
 }
 
 int SongCharacters::lineWithMost(const QSet<QString>& wanted) const {
+    read();
     QSet<char32_t> codes;
     for (const QString& c : wanted) {
         const QList<uint> u = c.toUcs4();

@@ -7,10 +7,17 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-ReadingPages::ReadingPages(QList<QPlainTextEdit*> memos, QStringList files, QList<QFont> fonts,
-                           QListWidget* lessons)
-    : m_memos(std::move(memos)), m_files(std::move(files)), m_fonts(std::move(fonts)),
-      m_loaded(m_memos.size(), false), m_lessons(lessons) {}
+ReadingPages::ReadingPages(QStringList files, QList<QFont> fonts)
+    : m_memos(files.size(), nullptr), m_files(std::move(files)), m_fonts(std::move(fonts)),
+      m_loaded(m_memos.size(), false) {}
+
+void ReadingPages::setMemo(int index, QPlainTextEdit* memo) {
+    m_memos[index] = memo;
+}
+
+void ReadingPages::setLessons(QListWidget* lessons) {
+    m_lessons = lessons;
+}
 
 void ReadingPages::ensureLoaded(int index) {
     if (m_loaded[index])
@@ -32,7 +39,7 @@ void ReadingPages::pageShown(int page) {
     if (index < 0 || index >= m_memos.size())
         return;
     QPlainTextEdit* memo = m_memos[index];
-    if (!memo->isHidden())
+    if (!memo || !memo->isHidden())
         return;
     // The text is set on the first showing, so start-up does not pay for it.
     ensureLoaded(index);
@@ -83,7 +90,7 @@ void ReadingPages::positionAt(int k) {
 }
 
 void ReadingPages::reviewJump() {
-    QListWidgetItem* item = m_lessons->currentItem();
+    QListWidgetItem* item = m_lessons ? m_lessons->currentItem() : nullptr;
     if (!item)
         return;
     ensureLoaded(0);

@@ -7,15 +7,20 @@
 class QListWidget;
 class QPlainTextEdit;
 
-// The ten reading pages: their memos get their font and text and show when
-// their page is first shown, so start-up pays for neither; the review page
-// scrolls to a lesson picked from its list.
+// The ten reading pages. The window makes each page's memo when the page is
+// first shown and hands it over; the memo gets its font and text then, so
+// start-up pays for none of them. The review page scrolls to a lesson picked
+// from its list.
 class ReadingPages {
 public:
-    // memos[0] is the review text; files are the resource paths of the texts,
-    // fonts the memos' faces.
-    ReadingPages(QList<QPlainTextEdit*> memos, QStringList files, QList<QFont> fonts,
-                 QListWidget* lessons);
+    // files are the resource paths of the texts, the review text first; fonts
+    // the memos' faces.
+    ReadingPages(QStringList files, QList<QFont> fonts);
+
+    // The memo of page index + 2 (RzMemo2 to RzMemo11), hidden until shown.
+    void setMemo(int index, QPlainTextEdit* memo);
+    // The review page's lesson list.
+    void setLessons(QListWidget* lessons);
 
     void pageShown(int page); // page 2 to 11
     void reviewJump();
@@ -32,5 +37,5 @@ private:
     QStringList m_files;
     QList<QFont> m_fonts;
     QList<bool> m_loaded;
-    QListWidget* m_lessons;
+    QListWidget* m_lessons = nullptr;
 };

@@ -140,24 +140,29 @@ ClickLabel* makeCommand(QWidget* parent, const char* name, const QRect& r, const
 // left, top and bottom only.
 class Anchor : public QObject {
 public:
+    // The page may already have its size: the child is made when the page
+    // is first shown.
     Anchor(QWidget* child, const QRect& design, bool right)
         : QObject(child), m_child(child), m_design(design), m_right(right) {
         child->parentWidget()->installEventFilter(this);
-        child->setGeometry(design);
+        place();
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize) {
-            const QSize s = m_child->parentWidget()->size();
-            const int w =
-                m_right ? s.width() - (kPageSize.width() - m_design.right() - 1) - m_design.x()
-                        : m_design.width();
-            const int h = s.height() - (kPageSize.height() - m_design.bottom() - 1) - m_design.y();
-            m_child->setGeometry(m_design.x(), m_design.y(), qMax(1, w), qMax(1, h));
-        }
+        if (e->type() == QEvent::Resize)
+            place();
         return false;
     }
 
 private:
+    void place() {
+        const QSize s = m_child->parentWidget()->size();
+        const int w = m_right
+                          ? s.width() - (kPageSize.width() - m_design.right() - 1) - m_design.x()
+                          : m_design.width();
+        const int h = s.height() - (kPageSize.height() - m_design.bottom() - 1) - m_design.y();
+        m_child->setGeometry(m_design.x(), m_design.y(), qMax(1, w), qMax(1, h));
+    }
+
     QWidget* m_child;
     QRect m_design;
     bool m_right;
@@ -203,7 +208,6 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
         tabs->setTabText(i - 1, i == 1 ? QStringLiteral("识字写字")
                                        : QString::fromUtf8(kReadingPages[i - 2].caption));
     buildStudyPage(TabSheets[0]);
-    buildReadingPages();
     setPictures();
 
     Timer2 = new QTimer(this);
@@ -243,7 +247,9 @@ TForm1::TForm1(ContentTables tables, Reporter* reporter, ClipPlayer* player, QWi
         files << QStringLiteral(":/content/reading/") + QString::fromLatin1(d.file);
         fonts << Fonts::font(*d.face, d.pixels, d.bold);
     }
-    m_reading = std::make_unique<ReadingPages>(ReadingMemos, files, fonts, ListBox4);
+    // The reading pages are made when first shown (TabSheetShow).
+    ReadingMemos = QList<QPlainTextEdit*>(10, nullptr);
+    m_reading = std::make_unique<ReadingPages>(files, fonts);
 
     m_songCharacters = std::make_unique<SongCharacters>(content);
     setProgressSink(m_progressStore.get());
@@ -463,44 +469,52 @@ void TForm1::setPictures() {
     }
 }
 
-void TForm1::buildReadingPages() {
-    ListBox4 = new QListWidget(TabSheets[1]);
-    ListBox4->setObjectName(QStringLiteral("ListBox4"));
-    ListBox4->setFont(Fonts::font(Fonts::kKai, 19, true));
-    ListBox4->setUniformItemSizes(true);
-    for (const QString& lesson : content.lessons.lines()) {
-        auto* item = new QListWidgetItem(lesson, ListBox4);
-        item->setSizeHint(QSize(-1, 19));
-    }
-    new Anchor(ListBox4, {-1, 0, 134, 520}, false);
-    connect(ListBox4, &QListWidget::itemSelectionChanged, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            ListBox4Click();
-    });
-    connect(ListBox4, &QListWidget::itemClicked, this, &TForm1::ListBox4Click);
-
-    for (int i = 0; i < 10; ++i) {
-        const ReadingPageDesign& d = kReadingPages[i];
-        auto* memo = new QPlainTextEdit(TabSheets[i + 1]);
-        memo->setObjectName(QStringLiteral("RzMemo%1").arg(i + 2));
-        memo->setReadOnly(true);
-        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QPalette p = memo->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
-        if (d.blue)
-            p.setColor(QPalette::Text, Colours::kBlue);
-        memo->setPalette(p);
-        if (i == 0) {
-            // The review text alone turns to the highlight-text colour while focused.
-            memo->setStyleSheet(
-                QStringLiteral("QPlainTextEdit:focus { background: palette(highlighted-text); }"));
+// A reading page's controls, made when the page is first shown; the page
+// already has its size. The review page (2) has the lesson list too.
+void TForm1::buildReadingPage(int page) {
+    const int i = page - 2;
+    if (i < 0 || i >= ReadingMemos.size() || ReadingMemos[i])
+        return;
+    if (page == 2) {
+        ListBox4 = new QListWidget(TabSheets[1]);
+        ListBox4->setObjectName(QStringLiteral("ListBox4"));
+        ListBox4->setFont(Fonts::font(Fonts::kKai, 19, true));
+        ListBox4->setUniformItemSizes(true);
+        for (const QString& lesson : content.lessons.lines()) {
+            auto* item = new QListWidgetItem(lesson, ListBox4);
+            item->setSizeHint(QSize(-1, 19));
         }
-        new Anchor(memo, d.place, true);
-        memo->hide();
-        ReadingMemos << memo;
+        new Anchor(ListBox4, {-1, 0, 134, 520}, false);
+        connect(ListBox4, &QListWidget::itemSelectionChanged, this, [this] {
+            if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                ListBox4Click();
+        });
+        connect(ListBox4, &QListWidget::itemClicked, this, &TForm1::ListBox4Click);
+        ListBox4->show();
+        m_reading->setLessons(ListBox4);
     }
+
+    const ReadingPageDesign& d = kReadingPages[i];
+    auto* memo = new QPlainTextEdit(TabSheets[i + 1]);
+    memo->setObjectName(QStringLiteral("RzMemo%1").arg(i + 2));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette p = memo->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    if (d.blue)
+        p.setColor(QPalette::Text, Colours::kBlue);
+    memo->setPalette(p);
+    if (i == 0) {
+        // The review text alone turns to the highlight-text colour while focused.
+        memo->setStyleSheet(
+            QStringLiteral("QPlainTextEdit:focus { background: palette(highlighted-text); }"));
+    }
+    new Anchor(memo, d.place, true);
+    memo->hide(); // until its text is in (ReadingPages::pageShown)
+    ReadingMemos[i] = memo;
+    m_reading->setMemo(i, memo);
 }
 
 int TForm1::screenHeight() const {
@@ -680,6 +694,7 @@ void TForm1::Edit1Exit() {
     m_browser->entryExit();
 }
 void TForm1::TabSheetShow(int page) {
+    buildReadingPage(page);
     m_reading->pageShown(page);
 }
 void TForm1::ListBox4Click() {

@@ -72,12 +72,12 @@ public:
     ClickLabel* Label4 = nullptr;
     ClickLabel* Label5 = nullptr;
     QListWidget* ListBox3 = nullptr;
-    QListWidget* ListBox4 = nullptr;
+    QListWidget* ListBox4 = nullptr;    // null until its page first shows
     QList<ShapeButton*> RzShapeButtons; // RzShapeButton1 to RzShapeButton29 at [0] to [28]
     WritingPad* Panel1 = nullptr;
     ClipSurface* Animate1 = nullptr;
     QPlainTextEdit* RzMemo1 = nullptr;
-    QList<QPlainTextEdit*> ReadingMemos; // RzMemo2 to RzMemo11
+    QList<QPlainTextEdit*> ReadingMemos; // RzMemo2 to RzMemo11; null until the page first shows
     class QLineEdit* Edit1 = nullptr;
     ClickLabel* Panel2 = nullptr;
     class QTimer* Timer2 = nullptr;
@@ -183,7 +183,7 @@ protected:
 
 private:
     void buildStudyPage(QWidget* page);
-    void buildReadingPages();
+    void buildReadingPage(int page);
     // Puts song line k on the character row and selects the first of the
     // given characters on it, on the study page.
     void studyOnRow(int k, const QSet<QString>& select);

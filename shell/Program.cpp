@@ -71,9 +71,9 @@ int Program::run(int argc, char* argv[]) {
         break;
     }
 
-    // Start-up work that needs neither the display nor the window goes to
-    // worker threads; one malloc arena serves them all, which keeps the
-    // memory down.
+    // fontconfig's set-up needs neither the display nor the window: it is
+    // read on a worker thread while the application object is made. One
+    // malloc arena serves every thread, which keeps the memory down.
     mallopt(M_ARENA_MAX, 1);
     Fonts::LookUpAhead fonts;
     const QtMessageHandler previous = qInstallMessageHandler(displayFailure);
@@ -81,7 +81,6 @@ int Program::run(int argc, char* argv[]) {
     qInstallMessageHandler(previous);
     QGuiApplication::setDesktopFileName(AppPaths::appId());
     Fonts::installSubstitutions();
-    fonts.faces();
 
     TForm1 form(ContentTables::load());
     instance.listen();

@@ -397,6 +397,7 @@ void TestProgress::page() {
     store.recordWriting(written(dueB2, -2, PadMode::Trace, 2, 0));
 
     ProgressPage* page = f.form->ProgressPage1;
+    QVERIFY(!page->grid); // made when the page is first shown
     f.form->PageControl1->setCurrentWidget(page);
     QVERIFY(page->isVisible());
     ProgressGrid* grid = page->grid;

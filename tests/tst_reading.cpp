@@ -31,7 +31,7 @@ QPair<QString, QString> topLines(QPlainTextEdit* memo) {
 class TestReading : public QObject {
     Q_OBJECT
 private slots:
-    void memosHiddenUntilShown();
+    void memosMadeWhenShown();
     void everyTextHasContent();
     void reviewTextStructure();
     void jump_data();
@@ -42,16 +42,17 @@ private slots:
     void firstJumpAfterNarrowing();
 };
 
-void TestReading::memosHiddenUntilShown() {
+void TestReading::memosMadeWhenShown() {
     FormFixture f;
-    for (QPlainTextEdit* m : f.form->ReadingMemos) {
-        QVERIFY(m->isHidden());
-        QVERIFY(m->isReadOnly());
-        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // A reading page gets its controls when it is first shown.
+    QVERIFY(!f.form->ListBox4);
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(!f.form->ReadingMemos[i]);
+        QVERIFY(!f.form->TabSheets[i + 1]->findChild<QPlainTextEdit*>());
     }
     f.form->PageControl1->setCurrentIndex(9);
     QPlainTextEdit* memo = f.form->ReadingMemos[8];
+    QVERIFY(memo);
     QVERIFY(memo->isVisible());
     // Its face comes with its text, on the first showing.
     QCOMPARE(memo->font().family(), "楷体_GB2312");
@@ -59,18 +60,39 @@ void TestReading::memosHiddenUntilShown() {
     QVERIFY(memo->font().bold());
     QVERIFY(!memo->toPlainText().isEmpty());
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    QVERIFY(f.form->ReadingMemos[2]->isHidden());
+    QVERIFY(!f.form->ReadingMemos[2]);
+    QVERIFY(!f.form->ListBox4);
     // Scrolled away, it keeps its place when shown again.
     memo->verticalScrollBar()->setValue(5);
     const int top = memo->cursorForPosition(QPoint(4, 2)).blockNumber();
     QVERIFY(top > 0);
     f.form->PageControl1->setCurrentIndex(0);
     f.form->PageControl1->setCurrentIndex(9);
+    QCOMPARE(f.form->ReadingMemos[8], memo);
     QCOMPARE(memo->cursorForPosition(QPoint(4, 2)).blockNumber(), top);
     // The memo follows the page's size.
     const QSize before = memo->size();
     f.form->resize(1023, 650);
     QTRY_VERIFY(memo->size() != before);
+
+    // Every page, made at the window's present size, keeps its margins.
+    for (int i = 0; i < 10; ++i) {
+        f.form->PageControl1->setCurrentIndex(i + 1);
+        QPlainTextEdit* m = f.form->ReadingMemos[i];
+        QVERIFY(m);
+        QCOMPARE(m->objectName(), QString("RzMemo%1").arg(i + 2));
+        QVERIFY(m->isVisible());
+        QVERIFY(m->isReadOnly());
+        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
+    const QWidget* last = f.form->TabSheets[10];
+    const QRect place = f.form->ReadingMemos[9]->geometry();
+    QCOMPARE(last->width() - place.right() - 1, 6);
+    QCOMPARE(last->height() - place.bottom() - 1, 5);
+    QVERIFY(f.form->ListBox4);
+    QVERIFY(!f.form->ListBox4->isHidden()); // shows with its page
+    QCOMPARE(f.form->ListBox4->count(), f.content().lessons.count());
 }
 
 void TestReading::everyTextHasContent() {
