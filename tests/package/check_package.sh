@@ -21,7 +21,7 @@ dpkg-deb -x "$deb" "$root"
 # Control fields.
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "Section is not education"
 depends=$(dpkg-deb -f "$deb" Depends)
-for pkg in libqt6widgets6 libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+for pkg in libqt6widgets6 libqt6multimedia6 libqt6sql6-sqlite gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
            fonts-arphic-ukai fonts-arphic-uming; do
   [[ ", $depends," == *", $pkg"[\ ,]* ]] || fail "Depends lacks $pkg: $depends"
 done
