@@ -9,7 +9,7 @@ bash tools/setup.sh > /dev/null
 bash tools/build.sh > /dev/null
 /usr/bin/python3 tools/bench_startup.py build 13
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-build/tests/bench/bench_study
+build/tests/bench/bench_study 2>/dev/null
 build/tests/bench/bench_progress 2>/dev/null
 python3 - <<'PY'
 import statistics, subprocess
