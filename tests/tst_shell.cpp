@@ -93,6 +93,13 @@ void TestShell::dataBesideProgramFirst() {
     // A folder beside the program comes first.
     QVERIFY(QDir(root.path()).mkpath("bin/语音"));
     QCOMPARE(AppPaths::clipDir(), root.path() + "/bin/语音/");
+    // The stroke data file is found the same way.
+    QCOMPARE(AppPaths::strokeFile(), root.path() + "/bin/strokes.dat");
+    for (const char* at : {"share/mub/strokes.dat", "bin/strokes.dat"}) {
+        QFile f(root.filePath(at));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(AppPaths::strokeFile(), f.fileName());
+    }
     AppPaths::setProgramDirForTesting({});
 }
 
